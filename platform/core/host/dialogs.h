@@ -1,0 +1,38 @@
+// Host dialogs: modal dialogs and message boxes shown to the user.
+//
+// Contract: called on the main thread; each call blocks until the user (or
+// the test's script) has answered. The platform's dialog manager owns the
+// dialog procedure and its messages; the host only shows texts and buttons
+// and says which button was chosen.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct DialogButtonView {
+    int id = 0;
+    std::string text;   // as in the template, "&" marks included
+    bool isDefault = false;
+};
+
+struct DialogView {
+    int resourceId = 0;
+    std::string caption;
+    std::vector<std::string> texts;       // static texts, in template order
+    std::vector<DialogButtonView> buttons;
+};
+
+class HostDialogs {
+public:
+    virtual ~HostDialogs() = default;
+    // Returns the id of the button chosen. A host with no way to ask (no
+    // display) answers with the dialog's cancel-like button: the one with the
+    // highest id among those labelled Exit or Close, else the default one.
+    virtual int runDialog(const DialogView& dialog) = 0;
+    // Returns the Windows answer code (IDOK, ...).
+    virtual int messageBox(const std::string& caption, const std::string& text, unsigned flags) = 0;
+};
+
+}  // namespace platform

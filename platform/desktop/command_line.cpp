@@ -1,0 +1,30 @@
+#include "desktop/command_line.h"
+
+#include <filesystem>
+
+namespace platform::desktop {
+
+ProgramLine programLine(int argc, char** argv, const std::string& machineFolder) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path self = fs::canonical("/proc/self/exe", error);
+    if (error) self = fs::path(argc > 0 ? argv[0] : "mireval");
+    fs::path drive = fs::weakly_canonical(fs::path(machineFolder) / "drive_c", error);
+
+    std::string windowsPath;
+    auto relative = self.lexically_relative(drive);
+    if (!error && !relative.empty() && *relative.begin() != "..") {
+        windowsPath = "C:";
+        for (const auto& part : relative) windowsPath += "\\" + part.string();
+    } else {
+        windowsPath = "C:\\WINDOWS\\" + self.filename().string();
+    }
+
+    ProgramLine line;
+    line.modulePath = windowsPath;
+    line.commandLine = "\"" + windowsPath + "\"";
+    for (int i = 1; i < argc; ++i) line.commandLine += std::string(" ") + argv[i];
+    return line;
+}
+
+}  // namespace platform::desktop

@@ -1,0 +1,35 @@
+// The desktop host: a Machine connected to the real display, input, audio and
+// system of this computer.
+//
+// The machine folder (drive C: in drive_c/, the registry in registry.txt, the
+// system settings where X11 has none) is $MIREVAL_MACHINE, or
+// $XDG_DATA_HOME/mireval2/machine (~/.local/share/mireval2/machine).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/machine.h"
+
+namespace platform::desktop {
+
+std::string defaultMachineFolder();
+
+class DesktopMachine {
+public:
+    explicit DesktopMachine(const std::string& machineFolder = defaultMachineFolder());
+    ~DesktopMachine();
+    DesktopMachine(const DesktopMachine&) = delete;
+    DesktopMachine& operator=(const DesktopMachine&) = delete;
+
+    Machine& machine() { return *machine_; }
+    const std::string& folder() const { return folder_; }
+
+private:
+    struct Parts;
+    std::string folder_;
+    std::unique_ptr<Parts> parts_;
+    std::unique_ptr<Machine> machine_;
+};
+
+}  // namespace platform::desktop

@@ -1,0 +1,21 @@
+// The one SDL context of the desktop host, shared by its display, events and
+// dialogs.
+//
+// Contract: main thread only. ensureVideo() starts SDL's video and events on
+// first use (with the screen saver allowed, so that the monitor can still
+// power down while the saver runs) and answers false when no display can be
+// opened. window() is the saver's fullscreen window once the display opened
+// it, else null.
+#pragma once
+
+struct SDL_Window;
+
+namespace platform::desktop {
+
+bool ensureVideo();
+bool videoAvailable();
+SDL_Window* window();
+void setWindow(SDL_Window* w);
+void shutdownVideo();
+
+}  // namespace platform::desktop
