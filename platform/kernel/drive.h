@@ -18,6 +18,12 @@ public:
     void mount(const std::string& hostFolder);
     const std::string& hostRoot() const { return root_; }
 
+    // The host path for a Windows path: the existing file or folder it names,
+    // or, when only its last component is missing, where that would be
+    // created. False for paths outside drive C: or through missing folders.
+    // Relative paths resolve against the current directory.
+    bool toHostPath(const std::string& windowsPath, std::string& hostPath);
+
 private:
     std::string root_;
 };
