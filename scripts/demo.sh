@@ -12,4 +12,4 @@ cmake --build "$build" -j"$(nproc)" --target mireval mireval-setup mireval-media
 media=$build/demo-media
 "$build"/mireval-mediagen demo "$media"
 "$build"/mireval-setup --program "$build"/mireval --media "$media"
-exec "$build"/mireval-setup --run /s
+exec "$("$build"/mireval-setup --print-program)" /s
