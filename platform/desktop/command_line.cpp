@@ -5,15 +5,22 @@
 namespace platform::desktop {
 
 ProgramLine programLine(int argc, char** argv, const std::string& machineFolder) {
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::canonical("/proc/self/exe", error);
+    if (error) self = std::filesystem::path(argc > 0 ? argv[0] : "mireval");
+    return programLineFor(self.string(), argc, argv, machineFolder);
+}
+
+ProgramLine programLineFor(const std::string& programHostPath, int argc, char** argv,
+                           const std::string& machineFolder) {
     namespace fs = std::filesystem;
     std::error_code error;
-    fs::path self = fs::canonical("/proc/self/exe", error);
-    if (error) self = fs::path(argc > 0 ? argv[0] : "mireval");
-    fs::path drive = fs::weakly_canonical(fs::path(machineFolder) / "drive_c", error);
+    const fs::path self = fs::weakly_canonical(programHostPath, error);
+    const fs::path drive = fs::weakly_canonical(fs::path(machineFolder) / "drive_c", error);
 
     std::string windowsPath;
-    auto relative = self.lexically_relative(drive);
-    if (!error && !relative.empty() && *relative.begin() != "..") {
+    const fs::path relative = self.lexically_relative(drive);
+    if (!error && !relative.empty() && *relative.begin() != ".." && relative != ".") {
         windowsPath = "C:";
         for (const auto& part : relative) windowsPath += "\\" + part.string();
     } else {

@@ -1,23 +1,185 @@
 #include "kernel/drive.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <filesystem>
 
+#include "kernel/file_names.h"
+
 namespace platform {
+
+namespace {
+
+bool isFolder(const std::string& hostPath) {
+    struct stat info;
+    return ::stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool exists(const std::string& hostPath) {
+    struct stat info;
+    return ::lstat(hostPath.c_str(), &info) == 0;
+}
+
+// The entry of hostFolder that `asked` names: the name itself, the same
+// name in another case, or an entry whose 8.3 alias it is.
+bool findEntry(const std::string& hostFolder, const std::string& asked, std::string& found) {
+    if (exists(hostFolder + "/" + asked)) {
+        found = asked;
+        return true;
+    }
+    const std::vector<std::string> names = folderEntries(hostFolder);
+    for (const auto& name : names) {
+        if (sameNameIgnoringCase(name, asked)) {
+            found = name;
+            return true;
+        }
+    }
+    if (asked.find('~') == std::string::npos) return false;
+    for (const auto& [name, alias] : shortAliases(names)) {
+        if (sameNameIgnoringCase(alias, asked)) {
+            found = name;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> splitComponents(const std::string& path) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : path + "\\") {
+        if (c == '\\') {
+            if (!part.empty()) parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    return parts;
+}
+
+}  // namespace
+
+std::vector<std::string> folderEntries(const std::string& hostFolder) {
+    std::vector<std::string> names;
+    DIR* folder = ::opendir(hostFolder.c_str());
+    if (!folder) return names;
+    while (dirent* entry = ::readdir(folder)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(folder);
+    return names;
+}
 
 void Drive::mount(const std::string& hostFolder) {
     std::filesystem::create_directories(hostFolder);
     root_ = hostFolder;
+    std::string windows;
+    if (!findEntry(root_, "WINDOWS", windows)) std::filesystem::create_directories(root_ + "/WINDOWS");
 }
 
-// Placeholder until the case-insensitive resolver lands: "C:\\a\\b" maps to
-// root/a/b as spelled.
-bool Drive::toHostPath(const std::string& windowsPath, std::string& hostPath) {
+ResolvedPath Drive::resolve(const std::string& windowsPath) const {
+    ResolvedPath result;
     std::string path = windowsPath;
-    if (path.size() >= 2 && path[1] == ':') path = path.substr(2);
     for (char& c : path)
-        if (c == '\\') c = '/';
-    hostPath = root_ + (path.empty() || path[0] != '/' ? "/" : "") + path;
+        if (c == '/') c = '\\';
+    if (path.empty() || path.compare(0, 2, "\\\\") == 0) return result;
+
+    std::vector<std::string> asked;
+    bool absolute = false;
+    if (path.size() >= 2 && path[1] == ':') {
+        if (path[0] != 'C' && path[0] != 'c') {
+            result.status = ResolvedPath::Status::PathMissing;
+            return result;
+        }
+        path = path.substr(2);
+        absolute = !path.empty() && path[0] == '\\';
+    } else {
+        absolute = path[0] == '\\';
+    }
+    if (!absolute) {
+        std::lock_guard<std::mutex> guard(lock_);
+        asked = current_;
+    }
+    for (const auto& part : splitComponents(path)) {
+        if (part == ".") continue;
+        if (part == "..") {
+            if (!asked.empty()) asked.pop_back();
+            continue;
+        }
+        asked.push_back(part);
+    }
+
+    std::string host = root_;
+    for (size_t i = 0; i < asked.size(); ++i) {
+        const bool last = i + 1 == asked.size();
+        std::string name;
+        if (!findEntry(host, asked[i], name)) {
+            if (!last) {
+                result.status = ResolvedPath::Status::PathMissing;
+                return result;
+            }
+            result.status = ResolvedPath::Status::LastMissing;
+            result.components.push_back(asked[i]);
+            result.hostPath = host + "/" + asked[i];
+            return result;
+        }
+        host += "/" + name;
+        result.components.push_back(name);
+        if (!last && !isFolder(host)) {
+            result.status = ResolvedPath::Status::PathMissing;
+            return result;
+        }
+    }
+    result.status = ResolvedPath::Status::Found;
+    result.hostPath = host;
+    return result;
+}
+
+bool Drive::toHostPath(const std::string& windowsPath, std::string& hostPath) const {
+    const ResolvedPath resolved = resolve(windowsPath);
+    if (resolved.status != ResolvedPath::Status::Found && resolved.status != ResolvedPath::Status::LastMissing)
+        return false;
+    hostPath = resolved.hostPath;
     return true;
+}
+
+std::string Drive::windowsPathOf(const std::vector<std::string>& components) {
+    std::string path = "C:";
+    for (const auto& part : components) path += "\\" + part;
+    return components.empty() ? "C:\\" : path;
+}
+
+bool Drive::shortPathOf(const std::string& windowsPath, std::string& shortPath) const {
+    const ResolvedPath resolved = resolve(windowsPath);
+    if (resolved.status != ResolvedPath::Status::Found) return false;
+    std::vector<std::string> shortParts;
+    std::string host = root_;
+    for (const auto& name : resolved.components) {
+        if (isShortName(name)) {
+            // 8.3 names come back in capitals, as the FAT file system keeps them.
+            shortParts.push_back(upperCase(name));
+        } else {
+            auto aliases = shortAliases(folderEntries(host));
+            auto found = aliases.find(name);
+            shortParts.push_back(found == aliases.end() ? name : found->second);
+        }
+        host += "/" + name;
+    }
+    shortPath = windowsPathOf(shortParts);
+    return true;
+}
+
+std::string Drive::currentDirectory() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return windowsPathOf(current_);
+}
+
+void Drive::setCurrentDirectory(const std::vector<std::string>& components) {
+    std::lock_guard<std::mutex> guard(lock_);
+    current_ = components;
 }
 
 }  // namespace platform

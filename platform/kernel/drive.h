@@ -1,31 +1,67 @@
 // Drive C: of the machine, mapped to a host folder.
 //
-// Windows paths ("C:\WINDOWS\x.scr", "c:/windows/X.SCR", relative paths
-// against the current directory) resolve to host paths inside the folder, with
-// each component matched regardless of case as Windows does, and 8.3 aliases
-// handed out by GetShortPathNameA resolved back.
+// Windows paths ("C:\WINDOWS\x.scr", "c:/windows/X.SCR", "\WINDOWS",
+// relative paths against the current directory) resolve to host paths inside
+// the folder, with each component matched regardless of case as Windows
+// does, and 8.3 aliases handed out by GetShortPathNameA resolved back. ".."
+// never climbs above the drive's root. Other drives and network paths do not
+// exist on this machine.
+//
+// Thread-safe: the current directory is guarded; resolution reads the host
+// file system as it is at the moment of the call.
 #pragma once
 
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "core/machine.h"
 
 namespace platform {
 
+struct ResolvedPath {
+    enum class Status {
+        Found,        // the file or folder exists
+        LastMissing,  // its folder exists, the last component does not
+        PathMissing,  // a folder on the way is missing (or is a file)
+        Invalid,      // not a path on drive C:
+    };
+    Status status = Status::Invalid;
+    std::string hostPath;                 // Found / LastMissing: where it is or would be
+    std::vector<std::string> components;  // long names below the root, as on disk (the last as asked when missing)
+    bool isRoot() const { return components.empty(); }
+};
+
 class Drive : public MachineService {
 public:
-    // Makes hostFolder drive C:'s root; creates it if missing.
+    // Makes hostFolder drive C:'s root, creating it and the Windows folder
+    // when missing.
     void mount(const std::string& hostFolder);
     const std::string& hostRoot() const { return root_; }
+
+    ResolvedPath resolve(const std::string& windowsPath) const;
 
     // The host path for a Windows path: the existing file or folder it names,
     // or, when only its last component is missing, where that would be
     // created. False for paths outside drive C: or through missing folders.
-    // Relative paths resolve against the current directory.
-    bool toHostPath(const std::string& windowsPath, std::string& hostPath);
+    bool toHostPath(const std::string& windowsPath, std::string& hostPath) const;
+
+    // "C:\" followed by the components, joined by backslashes.
+    static std::string windowsPathOf(const std::vector<std::string>& components);
+    // The 8.3 form of an existing path; false when it does not exist.
+    bool shortPathOf(const std::string& windowsPath, std::string& shortPath) const;
+
+    std::string currentDirectory() const;
+    // Takes a folder's components as resolve() gave them.
+    void setCurrentDirectory(const std::vector<std::string>& components);
 
 private:
     std::string root_;
+    mutable std::mutex lock_;
+    std::vector<std::string> current_;  // the current directory's components
 };
+
+// The names in a host folder ("." and ".." excluded); empty if unreadable.
+std::vector<std::string> folderEntries(const std::string& hostFolder);
 
 }  // namespace platform

@@ -1,31 +1,60 @@
-// Sim display: keeps every presented frame so that tests can read it back.
+// Sim display: captures presented frames so that tests can read them back.
+//
+// Contract: open() fails while `available` is false (a machine without a
+// display); present() copies the frame. With `keepFrames` set only the last
+// that many frames are kept, so that long runs stay bounded (0, the default,
+// keeps every one); `presentedCount` counts them all, kept or not. Frames are written on the thread that flips (the main
+// thread); read them after the run or under `lock`.
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <mutex>
 #include <vector>
 
 #include "core/host/display.h"
 
 namespace platform::sim {
 
+struct PixelRgb {
+    uint8_t red = 0;
+    uint8_t green = 0;
+    uint8_t blue = 0;
+    bool operator==(const PixelRgb&) const = default;
+};
+
 struct CapturedFrame {
     int width = 0;
     int height = 0;
-    int bitsPerPixel = 0;
+    int bitsPerPixel = 0;         // 16 (5-6-5) or 32 (X8R8G8B8)
     std::vector<uint8_t> pixels;  // top row first, tightly packed rows
+
+    // The pixel as stored (16 or 32 bits), and as its colour (16-bit
+    // channels widened by repeating their top bits, so 5-bit 31 is 255).
+    uint32_t raw(int x, int y) const;
+    PixelRgb rgb(int x, int y) const;
 };
 
 class SimDisplay : public HostDisplay {
 public:
-    bool open(int width, int height, int bitsPerPixel) override {
-        opened = true;
-        return true;
-    }
+    bool open(int width, int height, int bitsPerPixel) override;
     void present(const FrameView& frame) override;
-    void close() override { opened = false; }
+    void close() override;
 
+    // Script.
+    bool available = true;
+    size_t keepFrames = 0;
+
+    // What happened.
     bool opened = false;
-    std::vector<CapturedFrame> frames;
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 0;
+    int openCount = 0;
+    int closeCount = 0;
+    uint64_t presentedCount = 0;
+    std::deque<CapturedFrame> frames;  // the last frames presented, oldest first
+    std::mutex lock;
 };
 
 }  // namespace platform::sim

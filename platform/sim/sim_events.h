@@ -1,20 +1,61 @@
-// Sim events: input scripted by a test, delivered when the saver pumps.
+// Sim events: input scripted by a test, delivered when the program pumps.
+//
+// Contract: at() schedules an action for the first pump after the sim
+// display has presented that many frames (frame 0: the first pump). Actions
+// run on the main thread inside PeekMessageA (or a wait that pumps), in the
+// order they were scheduled; an action may schedule more. The action makers
+// below post to the program's input window (see user/input.h) when they run.
+//
+//   sim.events.at(0, SimEvents::key(VK_SPACE));
+//   sim.events.at(30, SimEvents::mouseMove(460, 300));
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
 #include "core/host/events.h"
+#include "user/mouse_state.h"
+#include "win/user.h"
 
 namespace platform::sim {
 
 class SimEvents : public HostEvents {
 public:
-    void pump() override {
-        if (onPump) onPump();
-    }
-    // Called at every pump on the main thread; a test posts its input here.
+    using Action = std::function<void()>;
+
+    void pump() override;
+    void at(size_t frame, Action action);
+    size_t pumpCount() const { return pumps_; }
+
+    // Called at every pump, after the due actions.
     std::function<void()> onPump;
+
+    static Action key(UINT virtualKey);
+    // With Alt held: WM_SYSKEYDOWN, as Alt+letter or Alt+F4 arrive.
+    static Action sysKey(UINT virtualKey);
+    // Pointer to a screen position: WM_SETCURSOR and WM_MOUSEMOVE.
+    static Action mouseMove(int x, int y);
+    // Press and release of a physical button at the pointer.
+    static Action click(user::MouseButton button = user::MouseButton::Left);
+    // The program loses the foreground to another application.
+    static Action deactivate();
+    static Action monitorPower(LPARAM state);
+    static Action powerBroadcast(WPARAM event);
+    // A WM_CLOSE that does not come from the program.
+    static Action strayClose();
+    // Another program opens Display Properties (and takes the foreground).
+    static Action openDisplayProperties(RECT rect);
+
+private:
+    size_t presentedFrames() const;
+
+    struct Scheduled {
+        size_t frame;
+        Action action;
+    };
+    std::vector<Scheduled> scheduled_;
+    size_t pumps_ = 0;
 };
 
 }  // namespace platform::sim

@@ -1,4 +1,9 @@
 // Sim shell: records the addresses opened and the processes started.
+//
+// The machine has one program that can be started: the Display Properties
+// control panel ("control.exe desk.cpl,,1", any case, with or without a
+// folder before control.exe), which opens a new Display Properties window
+// at displayPropertiesPlacement. A test may take over with onStartProcess.
 #pragma once
 
 #include <functional>
@@ -6,23 +11,22 @@
 #include <vector>
 
 #include "core/host/shell.h"
+#include "user/machine_windows.h"
 
 namespace platform::sim {
 
 class SimShell : public HostShell {
 public:
-    bool openAddress(const std::string& address) override {
-        openedAddresses.push_back(address);
-        return true;
-    }
-    bool startProcess(const std::string& commandLine) override {
-        startedProcesses.push_back(commandLine);
-        return onStartProcess ? onStartProcess(commandLine) : false;
-    }
+    bool openAddress(const std::string& address) override;
+    bool startProcess(const std::string& commandLine) override;
 
     std::vector<std::string> openedAddresses;
     std::vector<std::string> startedProcesses;
-    // Decides whether a process starts (and may open windows for it).
+    // False: the control panel cannot be started (a broken machine).
+    bool controlPanelInstalled = true;
+    RECT displayPropertiesPlacement = user::kDisplayPropertiesPlacement;
+    // Decides instead of the built-in programs whether a process starts
+    // (and may open windows for it).
     std::function<bool(const std::string&)> onStartProcess;
 };
 

@@ -1,4 +1,7 @@
 // Sim store: the registry's persisted text, kept in memory.
+//
+// A test may preset `text` (also a damaged one) before the registry is first
+// used, make saves fail with `failSaves`, and read back what was saved.
 #pragma once
 
 #include <string>
@@ -15,13 +18,21 @@ public:
         return LoadResult::Loaded;
     }
     bool saveRegistry(const std::string& in) override {
+        if (failSaves || damagedLine) return false;
         text = in;
         ++saves;
         return true;
     }
+    void registryDamaged(int line, const std::string& reason) override {
+        damagedLine = line;
+        damageReason = reason;
+    }
 
     std::string text;
     int saves = 0;
+    bool failSaves = false;
+    int damagedLine = 0;  // set when the registry refused the text
+    std::string damageReason;
 };
 
 }  // namespace platform::sim

@@ -30,7 +30,10 @@ xvfb_pid=$!
 read -r -t 20 display_number <"$work/displayfd" || fail "Xvfb did not start"
 export DISPLAY=:$display_number
 
-"$installed" /s >"$work/saver.log" 2>&1 &
+# Xvfb has no GPU: SDL's GL renderer would load the GL driver and unload it
+# again at exit, which the leak checker can no longer attribute. The software
+# renderer is what such a server offers anyway.
+SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 "$installed" /s >"$work/saver.log" 2>&1 &
 saver_pid=$!
 
 # Wait for the saver's window, then for the video to be on screen.
@@ -47,7 +50,7 @@ import -window root "$work/shot2.png"
 # The screen shows a picture (not one flat colour) and it moves.
 spread=$(convert "$work/shot1.png" -colorspace Gray -format '%[fx:standard_deviation]' info:)
 awk -v s="$spread" 'BEGIN { exit !(s > 0.02) }' || fail "the screen is flat (deviation $spread)"
-change=$(compare -metric RMSE "$work/shot1.png" "$work/shot2.png" null: 2>&1 | sed -E 's/.*\(([0-9.e-]+)\).*/\1/')
+change=$( (compare -metric RMSE "$work/shot1.png" "$work/shot2.png" null: 2>&1 || true) | sed -E 's/.*\(([0-9.e-]+)\).*/\1/')
 awk -v c="$change" 'BEGIN { exit !(c > 0.0005) }' || fail "the picture does not move (RMSE $change)"
 
 window=$(xdotool search --onlyvisible --name . | head -1)

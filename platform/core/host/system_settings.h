@@ -1,8 +1,10 @@
 // Host system settings: the screen-saver and monitor power-off parameters
 // behind SystemParametersInfoA.
 //
-// Contract: each get answers false when the host cannot read the value, each
-// set false when it cannot store it. The desktop host uses the X server's
+// Contract: timeouts are in seconds, the active flags 0 or 1. Each get
+// answers false when the host cannot read the value, each set false when it
+// cannot store it; a stored value lasts beyond the machine's run. Called
+// from any thread, one call at a time. The desktop host uses the X server's
 // saver timeout and DPMS where they exist and a file in the machine folder
 // otherwise; the sim host can make every one of them fail.
 #pragma once

@@ -1,8 +1,7 @@
 // Multimedia system basics: four-character codes, the wave format record
 // shared by the AVIFile layer, ACM and DirectSound, and the wave-out
-// capability bits. timeGetTime (the multimedia clock) lives with the kernel's
-// clock functions and is re-declared here for the code that expects it with
-// the multimedia services.
+// capability bits. timeGetTime (the multimedia clock) is declared with the
+// kernel's clock functions, which this header brings in.
 #pragma once
 
 #include "win/types.h"
@@ -22,8 +21,6 @@ typedef UINT MMRESULT;
 #define MMSYSERR_NOTSUPPORTED 8
 #define MMSYSERR_INVALFLAG 10
 #define MMSYSERR_INVALPARAM 11
-
-DWORD WINAPI timeGetTime();
 
 // The format of a wave stream. Compressed formats follow the record with
 // cbSize bytes of their own (an IMA ADPCM block size, an MP3 frame layout...).

@@ -1,0 +1,4 @@
+#include "shell/design_space.h"
+
+LONG screenWidth;
+LONG screenHeight;

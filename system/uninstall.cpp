@@ -1,0 +1,3 @@
+#include "system/uninstall.h"
+
+void uninstall() {}

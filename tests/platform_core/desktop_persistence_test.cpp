@@ -1,0 +1,211 @@
+// The desktop host's persistence: the registry file, the system settings
+// file, and the program's Windows command line.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "desktop/command_line.h"
+#include "desktop/desktop_machine.h"
+#include "desktop/desktop_store.h"
+#include "desktop/desktop_system_settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::SystemSetting;
+using platform::desktop::DesktopMachine;
+
+class MachineFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "mireval-desktop-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    std::string fileText(const std::string& name) {
+        std::ifstream in(folder + "/" + name, std::ios::binary);
+        std::ostringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
+    void putFile(const std::string& name, const std::string& text) {
+        std::ofstream(folder + "/" + name, std::ios::binary) << text;
+    }
+    int filesIn() {
+        int count = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++count;
+        return count;
+    }
+
+    std::string folder;
+};
+
+constexpr char settingsKey[] = "SOFTWARE\\Lirapix\\Screen Savers\\Mireval 2";
+
+TEST_F(MachineFolder, RegistrySurvivesARestart) {
+    const BYTE version[] = {'-', '1'};
+    {
+        DesktopMachine desktop(folder);
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyA(HKEY_LOCAL_MACHINE, settingsKey, &key), ERROR_SUCCESS);
+        const DWORD minutes = 12;
+        ASSERT_EQ(RegSetValueExA(key, "Wait time", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&minutes), 4),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValueExA(key, "Version", 0, REG_SZ, version, sizeof version), ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+    EXPECT_NE(fileText("registry.txt").find("\"Wait time\"=dword:0000000c"), std::string::npos);
+    {
+        DesktopMachine desktop(folder);
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, settingsKey, 0, KEY_QUERY_VALUE, &key), ERROR_SUCCESS);
+        DWORD minutes = 0, size = 4, type = 0;
+        EXPECT_EQ(RegQueryValueExA(key, "wait time", nullptr, &type, reinterpret_cast<BYTE*>(&minutes), &size),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(minutes, 12u);
+        BYTE text[8];
+        size = sizeof text;
+        EXPECT_EQ(RegQueryValueExA(key, "Version", nullptr, &type, text, &size), ERROR_SUCCESS);
+        EXPECT_EQ(size, 2u);
+        EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+        RegCloseKey(key);
+    }
+    EXPECT_EQ(filesIn(), 2) << "registry.txt and drive_c, no temporary files left";
+}
+
+TEST_F(MachineFolder, DamagedRegistryFileIsRefusedAndLeftByteForByte) {
+    const std::string damaged = "[HKEY_LOCAL_MACHINE\\SOFTWARE]\n\"Good\"=dword:00000001\n\"Bad\"=dword:1\n\xff\x00tail";
+    putFile("registry.txt", damaged);
+    ::testing::internal::CaptureStderr();
+    {
+        DesktopMachine desktop(folder);
+        HKEY key = nullptr;
+        EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE", 0, KEY_READ, &key), ERROR_BADDB);
+        const DWORD one = 1;
+        EXPECT_EQ(RegSetValueExA(HKEY_LOCAL_MACHINE, "x", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4),
+                  ERROR_BADDB);
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(folder + "/registry.txt"), std::string::npos) << said;
+    EXPECT_NE(said.find("line 3"), std::string::npos) << said;
+    EXPECT_EQ(fileText("registry.txt"), damaged);
+}
+
+TEST_F(MachineFolder, StoreRefusesToSaveAfterDamage) {
+    platform::desktop::DesktopStore store(folder);
+    putFile("registry.txt", "garbage");
+    std::string text;
+    ASSERT_EQ(store.loadRegistry(text), platform::HostStore::LoadResult::Loaded);
+    ::testing::internal::CaptureStderr();
+    store.registryDamaged(1, "a value before the first section");
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(store.saveRegistry("; fresh\n"));
+    EXPECT_EQ(fileText("registry.txt"), "garbage");
+}
+
+TEST_F(MachineFolder, AtomicWriteReplacesTheWholeFile) {
+    putFile("x.txt", "old and longer");
+    ASSERT_TRUE(platform::desktop::writeFileAtomically(folder + "/x.txt", "new"));
+    EXPECT_EQ(fileText("x.txt"), "new");
+    ASSERT_TRUE(platform::desktop::writeFileAtomically(folder + "/deeper/y.txt", "made"));
+    EXPECT_EQ(fileText("deeper/y.txt"), "made");
+    EXPECT_FALSE(platform::desktop::writeFileAtomically(folder + "/x.txt/z", "under a file"));
+    EXPECT_EQ(filesIn(), 2);
+}
+
+// --- System settings without an X server ----------------------------------------
+
+TEST_F(MachineFolder, SystemSettingsPersistInTheirFile) {
+    using platform::desktop::DesktopSystemSettings;
+    using platform::desktop::XServerUse;
+    {
+        DesktopSystemSettings settings(folder, XServerUse::Never);
+        int value = 0;
+        EXPECT_TRUE(settings.get(SystemSetting::ScreenSaveTimeout, value));
+        EXPECT_EQ(value, 600) << "a fresh machine";
+        EXPECT_TRUE(settings.set(SystemSetting::ScreenSaveTimeout, 420));
+        EXPECT_TRUE(settings.set(SystemSetting::PowerOffActive, 1));
+    }
+    DesktopSystemSettings again(folder, XServerUse::Never);
+    int value = 0;
+    EXPECT_TRUE(again.get(SystemSetting::ScreenSaveTimeout, value));
+    EXPECT_EQ(value, 420);
+    EXPECT_TRUE(again.get(SystemSetting::PowerOffActive, value));
+    EXPECT_EQ(value, 1);
+    EXPECT_TRUE(again.get(SystemSetting::PowerOffTimeout, value));
+    EXPECT_EQ(value, 1200);
+}
+
+TEST_F(MachineFolder, DamagedSystemSettingsFileFailsAndIsKept) {
+    using platform::desktop::DesktopSystemSettings;
+    const std::string damaged = "ScreenSaveTimeout=600\nScreenSaveTimeout=ten\n";
+    putFile("system-settings.txt", damaged);
+    DesktopSystemSettings settings(folder, platform::desktop::XServerUse::Never);
+    ::testing::internal::CaptureStderr();
+    int value = 0;
+    EXPECT_FALSE(settings.get(SystemSetting::ScreenSaveTimeout, value));
+    EXPECT_FALSE(settings.set(SystemSetting::ScreenSaveTimeout, 60));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("line 2"), std::string::npos) << said;
+    EXPECT_EQ(fileText("system-settings.txt"), damaged);
+}
+
+// The X server's own settings, when the tests run under one. Each value is
+// put back afterwards.
+TEST_F(MachineFolder, XServerHoldsTheTimeoutsWhenThereIsOne) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no X display";
+    using platform::desktop::DesktopSystemSettings;
+    DesktopSystemSettings settings(folder, platform::desktop::XServerUse::IfAvailable);
+    for (SystemSetting which : {SystemSetting::ScreenSaveTimeout, SystemSetting::PowerOffTimeout,
+                                SystemSetting::PowerOffActive, SystemSetting::ScreenSaveActive}) {
+        int original = 0;
+        ASSERT_TRUE(settings.get(which, original));
+        const int changed = which == SystemSetting::ScreenSaveTimeout || which == SystemSetting::PowerOffTimeout
+                                ? 420
+                                : !original;
+        EXPECT_TRUE(settings.set(which, changed));
+        DesktopSystemSettings other(folder + "/elsewhere", platform::desktop::XServerUse::IfAvailable);
+        int seen = -1;
+        // The timeout is the server's, so another machine sees it; the rest
+        // is DPMS's where the server has it, else this machine's file.
+        EXPECT_TRUE((which == SystemSetting::ScreenSaveTimeout ? other : settings).get(which, seen));
+        EXPECT_EQ(seen, changed) << static_cast<int>(which);
+        EXPECT_TRUE(settings.set(which, original));
+    }
+    EXPECT_EQ(fileText("system-settings.txt").find("ScreenSaveTimeout=420"), std::string::npos)
+        << "the timeout lives in the X server";
+}
+
+// --- Command line ---------------------------------------------------------------
+
+TEST_F(MachineFolder, ProgramLineNamesTheProgramByItsWindowsPath) {
+    char name[] = "mireval";
+    char s[] = "/s";
+    char extra[] = "-x";
+    char* argv[] = {name, s, extra};
+    fs::create_directories(folder + "/drive_c/WINDOWS");
+    struct Case {
+        std::string host;
+        const char* windows;
+    } cases[] = {
+        {folder + "/drive_c/WINDOWS/Mireval 2.scr", "C:\\WINDOWS\\Mireval 2.scr"},
+        {folder + "/drive_c/Program Files/x.scr", "C:\\Program Files\\x.scr"},
+        {"/usr/local/bin/mireval", "C:\\WINDOWS\\mireval"},
+    };
+    for (const auto& c : cases) {
+        const auto line = platform::desktop::programLineFor(c.host, 3, argv, folder);
+        EXPECT_EQ(line.modulePath, c.windows);
+        EXPECT_EQ(line.commandLine, "\"" + std::string(c.windows) + "\" /s -x");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+// The saver window's procedure on a window of its own class, driven message
+// by message: the close request and the first WM_SETCURSOR.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "core/process.h"
+#include "graphics/software_cursor.h"
+#include "shell/run_state.h"
+#include "shell/saver_session.h"
+#include "shell/saver_window.h"
+#include "sim/sim_machine.h"
+
+namespace {
+
+class SaverWindowTest : public ::testing::Test {
+protected:
+    platform::sim::SimMachine sim;
+    HWND window = nullptr;
+
+    void SetUp() override {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = SaverWindowProc;
+        windowClass.hInstance = platform::programInstance();
+        windowClass.lpszClassName = saverClassName;
+        ASSERT_NE(RegisterClassA(&windowClass), 0);
+        window = CreateWindowExA(WS_EX_TOOLWINDOW, saverClassName, saverWindowTitle, WS_POPUP | WS_VISIBLE, 0, 0,
+                                 800, 600, nullptr, nullptr, platform::programInstance(), nullptr);
+        ASSERT_NE(window, nullptr);
+        runState.session = createSaverSession();
+        runState.session->window = window;
+        InitializeCriticalSection(&screenLock);  // as the session start-up leaves it
+    }
+    void TearDown() override {
+        freeSaverSession(runState.session);
+        runState.session = nullptr;
+    }
+
+    bool quitPosted() {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            if (message.message == WM_QUIT) return true;
+        return false;
+    }
+};
+
+TEST_F(SaverWindowTest, ACloseRequestBeforeTheFirstSetCursorWaitsForTheNextOne) {
+    runState.session->requestClose();
+    EXPECT_EQ(SendMessageA(window, WM_CLOSE, 0, 0), 0);
+    EXPECT_TRUE(IsWindow(window));
+
+    SendMessageA(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_TRUE(windowReady);
+    EXPECT_TRUE(IsWindow(window));  // the earlier request is not acted on by itself
+
+    runState.session->requestClose();
+    EXPECT_EQ(SendMessageA(window, WM_CLOSE, 0, 0), 0);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_TRUE(quitPosted());
+}
+
+TEST_F(SaverWindowTest, ACloseThatNoRequestAskedForIsSwallowed) {
+    SendMessageA(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(SendMessageA(window, WM_CLOSE, 0, 0), 0);
+    EXPECT_TRUE(IsWindow(window));
+    EXPECT_EQ(runState.session->closing.load(), 0);
+}
+
+TEST_F(SaverWindowTest, RefusedSystemCommandsAnswerZero) {
+    EXPECT_EQ(SendMessageA(window, WM_SYSCOMMAND, SC_SCREENSAVE, 0), 0);
+    EXPECT_EQ(SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0), 0);
+    EXPECT_TRUE(IsWindow(window));
+    EXPECT_EQ(runState.session->closing.load(), 0);
+}
+
+TEST_F(SaverWindowTest, ARequestCloseSetsClosingAndPostsOneClose) {
+    runState.session->requestClose();
+    EXPECT_EQ(runState.session->closing.load(), 1);
+    MSG message;
+    ASSERT_TRUE(PeekMessageA(&message, window, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+    EXPECT_EQ(message.hwnd, window);
+    EXPECT_EQ(message.wParam, 0u);
+    EXPECT_EQ(message.lParam, 0);
+}
+
+}  // namespace

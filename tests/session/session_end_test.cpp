@@ -1,0 +1,187 @@
+// Sessions that end before they play: the uninstall mode, the download
+// prompts, and each failure with its message and its take-down.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "session/session_fixture.h"
+#include "shell/links.h"
+
+namespace {
+
+using platform::sim::SimEvents;
+
+const std::set<std::string> storedNames{"screen0.dat", "screen1.dat"};
+
+// Nothing of the display or the window was set up.
+void expectNothingSetUp(SessionFixture& machine) {
+    EXPECT_EQ(machine.sim.display.openCount, 0);
+    EXPECT_TRUE(machine.sim.display.frames.empty());
+    EXPECT_FALSE(machine.saverClassRegistered());
+}
+
+// The display was set up and taken down again, and the window is gone.
+void expectTakenDown(SessionFixture& machine) {
+    EXPECT_EQ(machine.sim.display.openCount, 1);
+    EXPECT_EQ(machine.sim.display.closeCount, 1);
+    EXPECT_FALSE(machine.sim.display.opened);
+    EXPECT_EQ(FindWindowA("ScrClass", "SaverWindow"), nullptr);
+}
+
+void expectOneMessage(SessionFixture& machine, const char* text) {
+    ASSERT_EQ(machine.sim.dialogs.messageBoxes.size(), 1u);
+    const platform::sim::ShownMessageBox& box = machine.sim.dialogs.messageBoxes[0];
+    EXPECT_EQ(box.text, text);
+    EXPECT_EQ(box.caption, sessionMessages::caption);
+    EXPECT_EQ(box.flags, static_cast<unsigned>(MB_TASKMODAL | MB_ICONWARNING));
+}
+
+// --- Uninstall mode -------------------------------------------------------------
+
+TEST(UninstallMode, EndsBeforeAnythingIsPlayedWithoutAMessage) {
+    SessionFixture machine;
+    EXPECT_EQ(machine.run("/u"), 0);
+    expectNothingSetUp(machine);
+    EXPECT_TRUE(machine.sim.dialogs.messageBoxes.empty());
+    EXPECT_TRUE(machine.sim.dialogs.dialogs.empty());
+    EXPECT_EQ(machine.mediaFiles(), storedNames);
+}
+
+TEST(UninstallMode, TheRunAfterAnUninstallSaysItWasUninstalled) {
+    SessionFixture machine;
+    machine.leaveUninstalledSettings();
+    EXPECT_EQ(machine.run("/u"), 255);
+    expectNothingSetUp(machine);
+    expectOneMessage(machine, sessionMessages::uninstalled);
+}
+
+TEST(UninstallMode, AScreenSaverStartAfterAnUninstallSaysSoToo) {
+    SessionFixture machine;
+    machine.leaveUninstalledSettings();
+    EXPECT_EQ(machine.run("/s"), 255);
+    expectOneMessage(machine, sessionMessages::uninstalled);
+}
+
+// --- The download prompts -----------------------------------------------------------
+
+struct PromptCase {
+    const char* name;
+    bool directXMissing;
+    int answer;  // 1000 Download, 1001 Exit
+};
+
+class DownloadPrompt : public ::testing::TestWithParam<PromptCase> {};
+
+TEST_P(DownloadPrompt, ShownInsteadOfPlayingAndEndsWithoutError) {
+    const PromptCase& c = GetParam();
+    SessionFixture machine;
+    if (c.directXMissing) {
+        machine.installDirectX6();
+    } else {
+        machine.removeVideoCodec();
+    }
+    machine.removeSetting("Sound volume");  // the settings are not read before the prompt
+    machine.sim.dialogs.answers.push_back(c.answer);
+    EXPECT_EQ(machine.run(), 0);
+
+    ASSERT_EQ(machine.sim.dialogs.dialogs.size(), 1u);
+    const platform::DialogView& dialog = machine.sim.dialogs.dialogs[0];
+    EXPECT_EQ(dialog.resourceId, c.directXMissing ? 139 : 140);
+    EXPECT_EQ(dialog.texts,
+              std::vector<std::string>{
+                  c.directXMissing
+                      ? "Cannot find appropriate version of Microsoft DirectX. The Screensaver will not run. Please "
+                        "download and install new version. Click \"Download\" to download it."
+                      : "Cannot find appropriate version of DivX (tm) v.4 or later  video codec The Screensaver will "
+                        "not run. Please download and install new version. Click \"Download\" to download it."});
+    ASSERT_EQ(dialog.buttons.size(), 2u);
+    EXPECT_EQ(dialog.buttons[0].id, 1000);
+    EXPECT_EQ(dialog.buttons[0].text, "Download");
+    EXPECT_TRUE(dialog.buttons[0].isDefault);
+    EXPECT_EQ(dialog.buttons[1].id, 1001);
+    EXPECT_EQ(dialog.buttons[1].text, "Exit");
+
+    std::vector<std::string> opened;
+    if (c.answer == 1000) opened.push_back(c.directXMissing ? links::directXDownload : links::codecDownload);
+    EXPECT_EQ(machine.sim.shell.openedAddresses, opened);
+    EXPECT_TRUE(machine.sim.dialogs.messageBoxes.empty());
+    expectNothingSetUp(machine);
+    EXPECT_EQ(machine.mediaFiles(), storedNames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DownloadPrompt,
+                         ::testing::Values(PromptCase{"DirectXDownload", true, 1000},
+                                           PromptCase{"DirectXExit", true, 1001},
+                                           PromptCase{"CodecDownload", false, 1000},
+                                           PromptCase{"CodecExit", false, 1001}),
+                         [](const ::testing::TestParamInfo<PromptCase>& info) { return std::string(info.param.name); });
+
+TEST(DownloadPrompt, DirectXIsAskedForBeforeTheCodec) {
+    SessionFixture machine;
+    machine.installDirectX6();
+    machine.removeVideoCodec();
+    EXPECT_EQ(machine.run(), 0);
+    ASSERT_EQ(machine.sim.dialogs.dialogs.size(), 1u);
+    EXPECT_EQ(machine.sim.dialogs.dialogs[0].resourceId, 139);
+}
+
+// --- Failures ----------------------------------------------------------------------
+
+TEST(Failure, UnreadableSettingsEndWithTheSettingsMessage) {
+    SessionFixture machine;
+    machine.removeSetting("Sound volume");
+    EXPECT_EQ(machine.run(), 255);
+    expectNothingSetUp(machine);
+    expectOneMessage(machine, sessionMessages::settings);
+    EXPECT_EQ(machine.mediaFiles(), storedNames);
+}
+
+TEST(Failure, AnUnreadableMediaPathEndsWithTheSettingsMessage) {
+    SessionFixture machine;
+    machine.removeSetting("Media path");
+    EXPECT_EQ(machine.run(), 255);
+    expectNothingSetUp(machine);
+    expectOneMessage(machine, sessionMessages::settings);
+}
+
+TEST(Failure, AWindowClassThatCannotBeRegisteredEndsWithTheWindowMessage) {
+    SessionFixture machine;
+    machine.takeSaverClass();
+    EXPECT_EQ(machine.run(), 255);
+    EXPECT_EQ(machine.sim.display.openCount, 0);
+    EXPECT_EQ(FindWindowA("ScrClass", "SaverWindow"), nullptr);
+    expectOneMessage(machine, sessionMessages::window);
+    EXPECT_EQ(machine.mediaFiles(), storedNames);
+}
+
+TEST(Failure, ADisplayThatCannotBeSetUpEndsWithoutAMessage) {
+    SessionFixture machine;
+    machine.removeSaverDisplayMode();
+    EXPECT_EQ(machine.run(), 255);
+    EXPECT_FALSE(machine.sim.display.opened);
+    EXPECT_TRUE(machine.sim.display.frames.empty());
+    EXPECT_EQ(FindWindowA("ScrClass", "SaverWindow"), nullptr);
+    EXPECT_TRUE(machine.sim.dialogs.messageBoxes.empty());
+    EXPECT_EQ(machine.mediaFiles(), storedNames);
+}
+
+TEST(Failure, AMissingSoundTrackEndsWithTheMediaMessageAndTheVideoRenamedBack) {
+    SessionFixture machine;
+    machine.removeMediaFile("screen1.dat");
+    EXPECT_EQ(machine.run(), 255);
+    expectTakenDown(machine);
+    EXPECT_TRUE(machine.sim.display.frames.empty());
+    expectOneMessage(machine, sessionMessages::media);
+    EXPECT_EQ(machine.mediaFiles(), std::set<std::string>{"screen0.dat"});
+}
+
+TEST(Failure, AMissingVideoTrackLeavesTheSoundTrackUntouched) {
+    SessionFixture machine;
+    machine.removeMediaFile("screen0.dat");
+    EXPECT_EQ(machine.run(), 255);
+    expectTakenDown(machine);
+    expectOneMessage(machine, sessionMessages::media);
+    EXPECT_EQ(machine.mediaFiles(), std::set<std::string>{"screen1.dat"});
+}
+
+}  // namespace

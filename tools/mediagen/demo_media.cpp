@@ -1,0 +1,50 @@
+// The shipped media pair: the aurora video and the ambient sound track.
+#include <filesystem>
+
+#include "mediagen/ambient_sound.h"
+#include "mediagen/aurora_video.h"
+#include "mediagen/avi_writer.h"
+#include "mediagen/kinds.h"
+#include "mediagen/video_encoder.h"
+
+namespace mediagen {
+
+namespace {
+
+constexpr int kFps = 22;
+constexpr int kVideoSeconds = 15;
+constexpr double kSoundSeconds = 20.0;
+
+bool writeDemoVideo(const std::string& path) {
+    VideoSettings settings;
+    settings.width = 800;
+    settings.height = 600;
+    settings.fps = kFps;
+    settings.bitRate = 3000000;
+    settings.gop = 2 * kFps;
+    VideoEncoder encoder;
+    if (!encoder.open(settings)) return false;
+    const int frames = kFps * kVideoSeconds;
+    AuroraPainter painter(settings.width, settings.height, frames);
+    std::vector<EncodedPacket> packets;
+    for (int i = 0; i < frames; ++i) {
+        painter.paint(i, encoder.picture());
+        if (!encoder.encode(false, packets)) return false;
+    }
+    if (!encoder.encode(true, packets)) return false;
+    return writeSingleStreamAvi(path, encoder.context(), fourCC("DIVX"), packets);
+}
+
+}  // namespace
+
+bool writeDemo(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    SoundTrack sound;
+    sound.codec = AudioCodec::Mp3;
+    sound.sampleRate = 44100;
+    sound.seconds = kSoundSeconds;
+    return writeDemoVideo(folder + "/screen0.dat") && writeSoundTrack(folder + "/screen1.dat", sound);
+}
+
+}  // namespace mediagen

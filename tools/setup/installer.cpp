@@ -1,0 +1,228 @@
+#include "installer.h"
+
+#include <windows.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "kernel/drive.h"
+
+namespace setup {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char productName[] = "Mireval 2";
+constexpr char version[] = "2.1";
+constexpr char programPath[] = "C:\\WINDOWS\\Mireval 2.scr";
+constexpr char mediaFolder[] = "C:\\Program Files\\Lirapix\\Screen Savers\\Mireval 2";
+constexpr char settingsKey[] = "SOFTWARE\\Lirapix\\Screen Savers\\Mireval 2";
+constexpr char uninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Mireval 2";
+constexpr char shellFoldersKey[] = "Software\\MicroSoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+constexpr char runOnceKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+constexpr char defaultPrograms[] = "C:\\WINDOWS\\Start Menu\\Programs";
+constexpr DWORD soundVolume = 8000;
+constexpr DWORD waitMinutes = 5;
+
+std::string errorText(DWORD code) { return "error " + std::to_string(code); }
+
+bool hostPathOf(const std::string& windowsPath, std::string& hostPath, std::string& error) {
+    if (platform::machine().service<platform::Drive>().toHostPath(windowsPath, hostPath)) return true;
+    error = "cannot place " + windowsPath + " on the machine's drive C:";
+    return false;
+}
+
+// Creates the folder and every missing one above it.
+bool createFolders(const std::string& windowsPath, std::string& error) {
+    for (size_t at = windowsPath.find('\\', 3);; at = windowsPath.find('\\', at + 1)) {
+        const std::string part = windowsPath.substr(0, at);
+        if (!CreateDirectoryA(part.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+            error = "cannot create the folder " + part + " (" + errorText(GetLastError()) + ")";
+            return false;
+        }
+        if (at == std::string::npos) return true;
+    }
+}
+
+// Through a temporary file, so a running copy of the old program is not
+// overwritten in place.
+bool copyHostFile(const std::string& from, const std::string& to, fs::perms permissions, std::string& error) {
+    const std::string temporary = to + ".setup-new";
+    std::error_code failure;
+    fs::copy_file(from, temporary, fs::copy_options::overwrite_existing, failure);
+    if (!failure) fs::permissions(temporary, permissions, failure);
+    if (!failure) fs::rename(temporary, to, failure);
+    if (failure) {
+        fs::remove(temporary, failure);
+        error = "cannot copy " + from + " to " + to;
+        return false;
+    }
+    return true;
+}
+
+class Key {
+public:
+    Key(HKEY hive, const char* path, std::string& error) {
+        const LONG result = RegCreateKeyExA(hive, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                                            &key_, nullptr);
+        if (result == ERROR_SUCCESS) return;
+        key_ = nullptr;
+        error = std::string("cannot open the registry key ") + path + " (" +
+                (result == ERROR_BADDB ? std::string("the machine's registry is damaged") : errorText(result)) + ")";
+    }
+    ~Key() {
+        if (key_) RegCloseKey(key_);
+    }
+    Key(const Key&) = delete;
+    Key& operator=(const Key&) = delete;
+    explicit operator bool() const { return key_ != nullptr; }
+
+    bool setText(const char* name, const std::string& text, std::string& error) {
+        return set(name, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()), static_cast<DWORD>(text.size() + 1), error);
+    }
+    bool setNumber(const char* name, DWORD number, std::string& error) {
+        return set(name, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number, error);
+    }
+    bool readText(const char* name, std::string& text) {
+        char buffer[MAX_PATH + 1] = {};
+        DWORD size = MAX_PATH, type = 0;
+        if (RegQueryValueExA(key_, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS ||
+            type != REG_SZ)
+            return false;
+        text.assign(buffer, strnlen(buffer, size));
+        return !text.empty();
+    }
+    void remove(const char* name) { RegDeleteValueA(key_, name); }
+
+private:
+    bool set(const char* name, DWORD type, const BYTE* data, DWORD size, std::string& error) {
+        const LONG result = RegSetValueExA(key_, name, 0, type, data, size);
+        if (result == ERROR_SUCCESS) return true;
+        error = std::string("cannot write the registry value \"") + name + "\" (" + errorText(result) + ")";
+        return false;
+    }
+    HKEY key_ = nullptr;
+};
+
+bool copyProgram(const std::string& programHostPath, std::string& error) {
+    std::string target;
+    return hostPathOf(programPath, target, error) &&
+           copyHostFile(programHostPath, target, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                                     fs::perms::others_read | fs::perms::others_exec,
+                        error);
+}
+
+bool copyMedia(const std::string& mediaHostFolder, std::string& error) {
+    if (!createFolders(mediaFolder, error)) return false;
+    std::vector<fs::path> files;
+    std::error_code failure;
+    for (const auto& entry : fs::directory_iterator(mediaHostFolder, failure))
+        if (entry.is_regular_file()) files.push_back(entry.path());
+    if (failure || files.empty()) {
+        error = "the media folder " + mediaHostFolder + " holds no files";
+        return false;
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        std::string target;
+        if (!hostPathOf(std::string(mediaFolder) + "\\" + file.filename().string(), target, error) ||
+            !copyHostFile(file.string(), target, fs::perms::owner_read | fs::perms::owner_write |
+                                                     fs::perms::group_read | fs::perms::others_read,
+                          error))
+            return false;
+    }
+    return true;
+}
+
+bool writeSettings(std::string& error) {
+    Key key(HKEY_LOCAL_MACHINE, settingsKey, error);
+    return key && key.setText("Media path", mediaFolder, error) && key.setNumber("Sound volume", soundVolume, error) &&
+           key.setNumber("Wait time", waitMinutes, error) && key.setText("Version", version, error);
+}
+
+bool writeShortcut(const std::string& path, const char* arguments, std::string& error) {
+    crt::FILE* file = crt::fopen(path.c_str(), "w");
+    if (!file) {
+        error = "cannot write the shortcut " + path;
+        return false;
+    }
+    crt::fprintf(file, "[Shortcut]\nTarget=%s\nArguments=%s\n", programPath, arguments);
+    if (crt::fclose(file) != 0) {
+        error = "cannot write the shortcut " + path;
+        return false;
+    }
+    return true;
+}
+
+bool writeStartMenu(std::string& error) {
+    Key folders(HKEY_CURRENT_USER, shellFoldersKey, error);
+    if (!folders) return false;
+    std::string programs;
+    if (!folders.readText("Programs", programs)) {
+        programs = defaultPrograms;
+        if (!folders.setText("Programs", programs, error)) return false;
+    }
+    const std::string menu = programs + "\\Lirapix\\Screen Savers\\" + productName;
+    return createFolders(menu, error) && writeShortcut(menu + "\\Mireval 2.lnk", "/s", error) &&
+           writeShortcut(menu + "\\Uninstall Mireval 2.lnk", "/u", error);
+}
+
+bool writeUninstallEntry(std::string& error) {
+    Key key(HKEY_LOCAL_MACHINE, uninstallKey, error);
+    return key && key.setText("DisplayName", std::string(productName) + " Screensaver", error) &&
+           key.setText("UninstallString", std::string("\"") + programPath + "\" /u", error);
+}
+
+// An earlier uninstall scheduled the program's deletion at the next logon;
+// a fresh install must not be deleted by it.
+bool cancelPendingDeletion(std::string& error) {
+    Key key(HKEY_CURRENT_USER, runOnceKey, error);
+    if (!key) return false;
+    key.remove((std::string("Del ") + productName + ".scr").c_str());
+    return true;
+}
+
+bool registerAsScreenSaver(std::string& error) {
+    char shortPath[MAX_PATH + 1];
+    if (!GetShortPathNameA(programPath, shortPath, sizeof shortPath) ||
+        !WritePrivateProfileStringA("boot", "SCRNSAVE.EXE", shortPath, "system.ini")) {
+        error = "cannot name the program in system.ini (" + errorText(GetLastError()) + ")";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool install(const InstallSource& source, std::string& error) {
+    std::error_code failure;
+    if (!fs::is_regular_file(source.programHostPath, failure)) {
+        error = "the program " + source.programHostPath + " is not a file";
+        return false;
+    }
+    if (!fs::is_directory(source.mediaHostFolder, failure)) {
+        error = "the media folder " + source.mediaHostFolder + " is not a folder";
+        return false;
+    }
+    // The registry first: a damaged one stops the install before any file moves.
+    return writeSettings(error) && copyMedia(source.mediaHostFolder, error) && copyProgram(source.programHostPath, error) &&
+           writeStartMenu(error) && writeUninstallEntry(error) && cancelPendingDeletion(error) &&
+           registerAsScreenSaver(error);
+}
+
+bool installedProgram(std::string& hostPath, std::string& error) {
+    const platform::ResolvedPath found = platform::machine().service<platform::Drive>().resolve(programPath);
+    if (found.status != platform::ResolvedPath::Status::Found) {
+        error = std::string(productName) + " is not installed on this machine (no " + programPath + ")";
+        return false;
+    }
+    hostPath = found.hostPath;
+    return true;
+}
+
+}  // namespace setup
