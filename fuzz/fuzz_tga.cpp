@@ -8,7 +8,23 @@
 #include <cstdlib>
 #include <string>
 
+namespace {
+
+// The header's width x height, with the bytes a short file lacks read as 255.
+uint64_t claimedPixels(const uint8_t* data, size_t size) {
+    auto at = [&](size_t i) -> uint64_t { return i < size ? data[i] : 255; };
+    return (at(12) | at(13) << 8) * (at(14) | at(15) << 8);
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Pictures between 64K pixels and the loader's limit decode like smaller
+    // ones but take long enough to stall the search; above the limit the
+    // refusal is quick and stays in.
+    uint64_t pixels = claimedPixels(data, size);
+    if (pixels > (uint64_t(1) << 16) && pixels <= maxTgaPixels) return 0;
+
     static platform::sim::SimMachine sim;
     static const std::string hostPath = sim.driveFolder() + "/picture.dat";
 

@@ -116,6 +116,7 @@ __attribute__((target("avx2"))) void blendRowVector(const uint32_t* source, BYTE
                                        _mm256_shuffle_epi8(secondE, kernel.eHighSecond));
         }
 
+        // In address order, each store rewriting the previous one's spare bytes.
         _mm_storeu_si128(lane(0), _mm256_castsi256_si128(firstBytes));
         _mm_storeu_si128(lane(12), _mm256_extracti128_si256(firstBytes, 1));
         _mm_storeu_si128(lane(24), _mm256_castsi256_si128(secondBytes));

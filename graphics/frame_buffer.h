@@ -19,8 +19,7 @@ constexpr uint32_t frameBufferSize = (sizeof(BITMAPINFO) + framePixelBytes + 15)
 struct FrameBuffer {
     BITMAPINFOHEADER header;
     BYTE pixels[framePixelBytes];
-    // Lets a blend that moves whole 32-bit (or wider) words reach a little past
-    // the last pixel of the block.
+    // Rounds the block up to 16 bytes; no pixel lives here.
     BYTE spareTail[frameBufferSize - sizeof(BITMAPINFOHEADER) - framePixelBytes];
 };
 static_assert(sizeof(FrameBuffer) == 1440048);

@@ -38,13 +38,14 @@ namespace {
 
 using namespace sessionResult;
 
+constexpr int32_t displayBitsPerPixel = 32;
 constexpr int displayPropertiesRetries = 20;
 
 bool directXAdequate() {
     DWORD version = 0;
     DWORD platform = 0;
     probeDirectXVersion(&version, &platform);
-    return (platform == 1 || platform == 2) && version >= 0x700;
+    return (platform == platformWindows || platform == platformNt) && version >= directX7;
 }
 
 bool videoDecoderInstalled() {
@@ -146,8 +147,9 @@ bool formTrackPaths(MediaTrack& track) {
 }
 
 // Track 0 (video) then track 1 (sound); track 1 is not touched when track 0
-// fails. A track that opened is closed again when the next one fails, so
-// that no media file is held open while the common end renames it back.
+// fails. When one fails, every track reached (the failed one included) is
+// closed again, so that no media file is held open while the common end
+// renames it back.
 bool openMediaTracks() {
     formStoredNames();
     for (int index = 0; index < mediaTrackCount; ++index) {
@@ -189,7 +191,7 @@ bool setUpSession(int& result) {
         return false;
     }
     raiseWaveVolume(state.saverWindow, &state.savedWaveVolume);
-    if (FAILED(openDisplay(state.saverWindow, screenWidth, screenHeight, 32))) {
+    if (FAILED(openDisplay(state.saverWindow, screenWidth, screenHeight, displayBitsPerPixel))) {
         undoDisplay();
         result = displayFailed;
         return false;
@@ -291,8 +293,8 @@ void commonEnd(int result) {
 DWORD waitTimeForSystem() {
     SessionState& state = sessionState;
     if (state.settingsRead) return state.settings.waitTime;
-    DWORD waitTime = 0;
-    if (!readWaitTime(state.settingsKey, &waitTime)) waitTime = 0;
+    DWORD waitTime = 0;  // left as it is when neither source answers
+    readWaitTime(state.settingsKey, &waitTime);
     return waitTime;
 }
 

@@ -15,7 +15,11 @@ HRESULT readSourceFormat() {
     LONG size = 0;
     if (AVIStreamReadFormat(soundDecoder.soundStream, 0, nullptr, &size) != 0) return E_FAIL;
     soundDecoder.sourceFormatSize = size;
-    soundDecoder.sourceFormat = static_cast<WAVEFORMATEX*>(std::malloc(size_t(size > 0 ? size : 1)));
+    // A plain PCM format is stored in 16 bytes, without cbSize: the block is
+    // at least a whole WAVEFORMATEX, zero beyond what the stream gave, so that
+    // whoever reads the format as a WAVEFORMATEX finds cbSize 0.
+    size_t blockSize = size_t(size) > sizeof(WAVEFORMATEX) ? size_t(size) : sizeof(WAVEFORMATEX);
+    soundDecoder.sourceFormat = static_cast<WAVEFORMATEX*>(std::calloc(1, blockSize));
     if (!soundDecoder.sourceFormat) return E_OUTOFMEMORY;
     if (AVIStreamReadFormat(soundDecoder.soundStream, 0, soundDecoder.sourceFormat, &size) != 0) return E_FAIL;
     return S_OK;

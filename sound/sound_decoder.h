@@ -12,7 +12,7 @@ struct MediaTrack;
 struct SoundDecoder {
     PAVISTREAM soundStream;     // the sound track's first audio stream
     int32_t sourceFormatSize;   // bytes of the stream's format
-    WAVEFORMATEX* sourceFormat; // owned block of sourceFormatSize bytes: the format and its extra bytes
+    WAVEFORMATEX* sourceFormat; // owned block: the format and its extra bytes (at least a whole WAVEFORMATEX)
     int32_t soundStart;         // first sample
     int32_t soundLength;        // samples
     AVISTREAMINFOA soundInfo;   // read as a test that the stream is usable

@@ -99,4 +99,4 @@ void postLog(const char* text);
 void closeLog();
 // One line "[dd.mm.yyyy hh:mm:ss] [thread id] message" (UTC) written at once
 // on the calling thread. Messages longer than 1023 characters are cut there.
-void logLine(const char* format, ...);
+void logLine(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -20,7 +20,8 @@ struct SaverSettings {
 // "Media path" into the buffer (at most `size` bytes, terminator included).
 bool readMediaPath(const char* key, char* mediaPath, DWORD size);
 // The wait time by the read rule: the system's screen-saver timeout in whole
-// minutes; only when the system cannot say, the stored "Wait time".
+// minutes; only when the system cannot say, the stored "Wait time". A
+// failure leaves the variable as it was.
 bool readWaitTime(const char* key, DWORD* waitTime);
 // The wait time by the read rule, then "Sound volume". A failure on the way
 // leaves what was already filled in.

@@ -56,14 +56,32 @@ void DesktopEvents::pump() {
     if (videoAvailable()) pumpSdl();
 }
 
-void DesktopEvents::pumpSdl() {
-    if (window() && !pointerHidden_) {
-        SDL_ShowCursor(SDL_DISABLE);
-        pointerHidden_ = true;
-    } else if (!window() && pointerHidden_) {
+void DesktopEvents::refreshPointer() {
+    if (videoAvailable()) followWindow();
+}
+
+// Hides the system's pointer while the display's window exists, and puts the
+// machine's pointer where the real one is when a window appears.
+void DesktopEvents::followWindow() {
+    SDL_Window* current = window();
+    if (current == knownWindow_) return;
+    knownWindow_ = current;
+    if (!current) {
         SDL_ShowCursor(SDL_ENABLE);
-        pointerHidden_ = false;
+        return;
     }
+    SDL_ShowCursor(SDL_DISABLE);
+    int globalX = 0, globalY = 0, windowX = 0, windowY = 0;
+    SDL_GetGlobalMouseState(&globalX, &globalY);
+    SDL_GetWindowPosition(current, &windowX, &windowY);
+    float x = static_cast<float>(globalX - windowX), y = static_cast<float>(globalY - windowY);
+    if (SDL_Renderer* renderer = SDL_GetRenderer(current))
+        SDL_RenderWindowToLogical(renderer, globalX - windowX, globalY - windowY, &x, &y);
+    user::syncPointer(POINT{static_cast<LONG>(x), static_cast<LONG>(y)});
+}
+
+void DesktopEvents::pumpSdl() {
+    followWindow();
     SDL_Event event;
     while (SDL_PollEvent(&event)) translate(event);
 }

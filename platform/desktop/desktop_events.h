@@ -14,6 +14,8 @@
 // - the monitor powering down (DPMS): WM_SYSCOMMAND SC_MONITORPOWER;
 // - the system going to sleep (login manager): WM_POWERBROADCAST PBT_APMSUSPEND.
 // The system's mouse pointer is hidden while the display's window exists.
+// When that window appears the machine's pointer is put where the real one
+// is, so that the first motion SDL reports is no movement.
 // Without a display only signals and the sleep notice are heard.
 #pragma once
 
@@ -23,6 +25,7 @@
 #include "desktop/sleep_notice.h"
 
 union SDL_Event;
+struct SDL_Window;
 
 namespace platform::desktop {
 
@@ -30,15 +33,17 @@ class DesktopEvents : public HostEvents {
 public:
     DesktopEvents();
     void pump() override;
+    void refreshPointer() override;
 
 private:
     void pumpSdl();
+    void followWindow();
     void translate(const SDL_Event& event);
 
     TerminationSignals signals_;
     MonitorPowerWatch monitorPower_;
     SleepNotice sleepNotice_;
-    bool pointerHidden_ = false;
+    SDL_Window* knownWindow_ = nullptr;  // the display's window the pointer was synced for
 };
 
 }  // namespace platform::desktop

@@ -1,5 +1,8 @@
 // The program's view of the mouse pointer.
+#include <thread>
+
 #include "user/input.h"
+#include "user/message_queues.h"
 #include "user/mouse_state.h"
 
 using platform::user::mouse;
@@ -15,6 +18,8 @@ BOOL WINAPI GetCursorPos(LPPOINT point) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    if (platform::user::queues().pumpsHostEvents(std::this_thread::get_id()))
+        platform::machine().host().events->refreshPointer();
     *point = mouse().position();
     return TRUE;
 }

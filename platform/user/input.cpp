@@ -47,6 +47,8 @@ void placePointer(POINT screen, bool physical) {
     PostMessageA(target, WM_MOUSEMOVE, mouse().keyFlags(), MAKELPARAM(client.x, client.y));
 }
 
+void syncPointer(POINT screen) { mouse().moveTo(screen); }
+
 bool pressButton(MouseButton button, bool down) {
     mouse().setButton(button, down);
     mouse().notify(MouseEvent{0, 0, static_cast<int>(button), down});

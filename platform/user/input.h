@@ -24,6 +24,9 @@ bool postSysKeyDown(UINT virtualKey, bool altHeld);
 // (client coordinates) to the input window. A physical move is also reported
 // to the mouse listeners.
 void placePointer(POINT screen, bool physical = true);
+// Puts the pointer where the host's real pointer already is, without a
+// message: nothing moved, the machine only learns where it is.
+void syncPointer(POINT screen);
 // A physical button: with swapped buttons left and right trade messages.
 bool pressButton(MouseButton button, bool down);
 

@@ -14,9 +14,11 @@ namespace {
 
 constexpr DWORD kErrorTopLevelChild = 1406;  // ERROR_TLW_WITH_WSCHILD
 
-bool failInvalidWindow() {
+// The answer of a call made with a handle that names no window.
+template <class Answer = BOOL>
+Answer failInvalidWindow() {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return false;
+    return Answer{};
 }
 
 bool showsActivating(int command) {
@@ -46,7 +48,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     std::optional<Window> parentWindow;
     if (parent && parent != GetDesktopWindow()) {
         parentWindow = windows().get(parent);
-        if (!parentWindow) return failInvalidWindow(), nullptr;
+        if (!parentWindow) return failInvalidWindow<HWND>();
     }
     const bool child = (style & WS_CHILD) != 0;
     if (child && !parentWindow) {
@@ -119,7 +121,7 @@ BOOL WINAPI IsWindowVisible(HWND window) {
 
 HWND WINAPI GetParent(HWND window) {
     auto w = windows().get(window);
-    if (!w) return failInvalidWindow(), nullptr;
+    if (!w) return failInvalidWindow<HWND>();
     return w->parent ? w->parent : w->owner;
 }
 
@@ -269,7 +271,7 @@ int WINAPI GetWindowTextA(HWND window, LPSTR text, int maxCount) {
     auto w = windows().get(window);
     if (!w) {
         copyText("", text, maxCount);
-        return failInvalidWindow(), 0;
+        return failInvalidWindow<int>();
     }
     return copyText(w->text, text, maxCount);
 }
@@ -287,13 +289,13 @@ BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text) {
 
 int WINAPI GetClassNameA(HWND window, LPSTR className, int maxCount) {
     auto w = windows().get(window);
-    if (!w) return failInvalidWindow(), 0;
+    if (!w) return failInvalidWindow<int>();
     return copyText(w->className, className, maxCount);
 }
 
 LONG_PTR WINAPI GetWindowLongPtrA(HWND window, int index) {
     auto w = windows().get(window);
-    if (!w) return failInvalidWindow(), 0;
+    if (!w) return failInvalidWindow<LONG_PTR>();
     switch (index) {
         case GWL_STYLE: return static_cast<LONG_PTR>(w->style);
         case GWL_EXSTYLE: return static_cast<LONG_PTR>(w->exStyle);
@@ -330,7 +332,7 @@ LONG_PTR WINAPI SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
             default: known = false;
         }
     });
-    if (!found) return failInvalidWindow(), 0;
+    if (!found) return failInvalidWindow<LONG_PTR>();
     if (!known) SetLastError(ERROR_INVALID_PARAMETER);
     return previous;
 }

@@ -53,8 +53,8 @@ awk -v s="$spread" 'BEGIN { exit !(s > 0.02) }' || fail "the screen is flat (dev
 change=$( (compare -metric RMSE "$work/shot1.png" "$work/shot2.png" null: 2>&1 || true) | sed -E 's/.*\(([0-9.e-]+)\).*/\1/')
 awk -v c="$change" 'BEGIN { exit !(c > 0.0005) }' || fail "the picture does not move (RMSE $change)"
 
-window=$(xdotool search --onlyvisible --name . | head -1)
-xdotool windowfocus --sync "$window" 2>/dev/null || true
+window=$(xdotool search --onlyvisible --name . 2>/dev/null | head -1 || true)
+[ -n "$window" ] && { xdotool windowfocus --sync "$window" 2>/dev/null || true; }
 xdotool key --clearmodifiers a
 
 status=0

@@ -1,5 +1,5 @@
-// The desktop display on SDL's off-screen video driver (no X server needed),
-// and without any usable video driver.
+// The desktop display on SDL's off-screen video driver with its software
+// renderer (no X server, no GL needed), and without any usable video driver.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -19,7 +19,12 @@ protected:
     ~DesktopDisplayTest() override {
         platform::desktop::shutdownVideo();
         unsetenv("SDL_VIDEODRIVER");
+        unsetenv("SDL_RENDER_DRIVER");
         unsetenv("MIREVAL_FRAME_DUMP");
+    }
+    static void useOffscreenVideo() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);
     }
     platform::sim::SimMachine sim;  // a temp folder for the dumps
 };
@@ -35,7 +40,7 @@ TEST_F(DesktopDisplayTest, NoVideoDriverMeansOpenFails) {
 }
 
 TEST_F(DesktopDisplayTest, OpensAFullScreenWindowAndPresentsAtBothDepths) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    useOffscreenVideo();
     const std::string folder = sim.driveFolder() + "/dump";
     setenv("MIREVAL_FRAME_DUMP", (folder + ":2").c_str(), 1);
     platform::desktop::DesktopDisplay display;
@@ -65,7 +70,7 @@ TEST_F(DesktopDisplayTest, OpensAFullScreenWindowAndPresentsAtBothDepths) {
 }
 
 TEST_F(DesktopDisplayTest, FramesOfAnotherShapeAreIgnored) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    useOffscreenVideo();
     platform::desktop::DesktopDisplay display;
     ASSERT_TRUE(display.open(800, 600, 32)) << SDL_GetError();
     std::vector<uint8_t> small(4 * 4 * 4);

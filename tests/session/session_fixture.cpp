@@ -86,6 +86,12 @@ void SessionFixture::leaveUninstalledSettings() {
 
 void SessionFixture::removeMediaFile(const char* name) { fs::remove(fs::path(mediaHostFolder()) / name); }
 
+void SessionFixture::replaceVideo(const std::string& numberedOptions) {
+    std::string video = mediaFixture("numbered " + numberedOptions);
+    ASSERT_FALSE(video.empty()) << "the media generator failed";
+    fs::copy_file(video, fs::path(mediaHostFolder()) / "screen0.dat", fs::copy_options::overwrite_existing);
+}
+
 void SessionFixture::renameMediaFile(const char* from, const char* to) {
     fs::rename(fs::path(mediaHostFolder()) / from, fs::path(mediaHostFolder()) / to);
 }

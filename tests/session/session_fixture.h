@@ -39,6 +39,8 @@ public:
     // As an uninstall leaves the key: only "Version" = "-1".
     void leaveUninstalledSettings();
     void removeMediaFile(const char* name);
+    // screen0.dat made by the media generator's "numbered" kind with these options.
+    void replaceVideo(const std::string& numberedOptions);
     void renameMediaFile(const char* from, const char* to);
     void installDirectX6();
     void removeVideoCodec();

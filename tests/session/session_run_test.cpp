@@ -68,6 +68,40 @@ TEST(NormalRun, ALeftoverPlayingNamePlaysAndGetsItsStoredNameBack) {
     EXPECT_TRUE(machine.sim.dialogs.messageBoxes.empty());
 }
 
+TEST(NormalRun, AFrameOfAnotherSizeIsNotCopiedAndTheRunGoesOn) {
+    SessionFixture machine;
+    machine.replaceVideo("--frames 6 --size 640x480");
+    machine.sim.events.at(8, SimEvents::key('Q'));
+    EXPECT_EQ(machine.run(), 0);
+    ASSERT_GE(machine.sim.display.frames.size(), 8u);
+    // The frame buffer keeps its black start: nothing of the foreign frames.
+    for (const platform::sim::CapturedFrame& frame : machine.sim.display.frames)
+        ASSERT_EQ(frame.rgb(400, 300), (platform::sim::PixelRgb{0, 0, 0}));
+    EXPECT_EQ(machine.mediaFiles(), storedNames);
+}
+
+TEST(NormalRun, AOneFrameVideoShowsFrameZeroAlways) {
+    SessionFixture machine;
+    machine.replaceVideo("--frames 1 --size 800x600");
+    machine.sim.events.at(5, SimEvents::key('Q'));
+    EXPECT_EQ(machine.run(), 0);
+    std::vector<int> shown = machine.shownFrameNumbers();
+    ASSERT_GE(shown.size(), 5u);
+    for (size_t i = 0; i < shown.size(); ++i) ASSERT_EQ(shown[i], 0) << "frame " << i;
+}
+
+class MouseButtons : public ::testing::TestWithParam<bool> {};
+
+TEST_P(MouseButtons, TheUsersSettingIsLeftAsItWas) {
+    SessionFixture machine;
+    SwapMouseButton(GetParam());
+    machine.sim.events.at(2, SimEvents::key('Q'));
+    EXPECT_EQ(machine.run(), 0);
+    EXPECT_EQ(SwapMouseButton(FALSE) != 0, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Swapped, MouseButtons, ::testing::Bool());
+
 // --- The mouse-move threshold ------------------------------------------------------
 
 struct MoveCase {

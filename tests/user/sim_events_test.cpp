@@ -2,6 +2,7 @@
 // Windows would deliver it, at the frame it was scheduled for.
 #include <thread>
 
+#include "user/input.h"
 #include "user/mouse_state.h"
 #include "user_fixture.h"
 
@@ -203,4 +204,34 @@ TEST_F(UserTest, HostEventsArePumpedByTheThreadOfTheFirstWindowWhoeverPostedFirs
     const size_t before = sim.events.pumpCount();
     drain();
     EXPECT_GT(sim.events.pumpCount(), before);
+}
+
+namespace {
+// A host whose real pointer is somewhere the machine has not heard of.
+struct HostWithPointer : platform::HostEvents {
+    void pump() override {}
+    void refreshPointer() override {
+        ++refreshes;
+        platform::user::syncPointer(POINT{700, 20});
+    }
+    int refreshes = 0;
+};
+}  // namespace
+
+TEST_F(UserTest, GetCursorPosLearnsWhereTheHostsPointerIsWithoutAMessage) {
+    makeWindow();
+    drain();
+    clearSeen();
+    HostWithPointer host;
+    platform::HostEvents* original = sim.machine().host().events;
+    sim.machine().host().events = &host;
+    POINT p{};
+    EXPECT_TRUE(GetCursorPos(&p));
+    EXPECT_EQ(p.x, 700);
+    EXPECT_EQ(p.y, 20);
+    std::thread([&] { GetCursorPos(&p); }).join();  // only the main thread asks the host
+    EXPECT_EQ(host.refreshes, 1);
+    sim.machine().host().events = original;
+    EXPECT_TRUE(drain().empty());
+    EXPECT_TRUE(seen({WM_MOUSEMOVE, WM_SETCURSOR}).empty());
 }

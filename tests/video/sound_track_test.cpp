@@ -80,6 +80,15 @@ TEST_P(SoundKindTest, OpenReadsTheWholeStreamAndItsFormat) {
     EXPECT_EQ(std::memcmp(soundDecoder.soundData, stored.data.data(), stored.data.size()), 0);
 }
 
+// Plain PCM is stored as a 16-byte format without cbSize; read as a
+// WAVEFORMATEX it has cbSize 0.
+TEST_F(SoundTrackTest, ShortPcmFormatReadsAsAWholeWaveFormat) {
+    placeMedia(track, "audio --codec pcm --seconds 1", "screen1.wav");
+    ASSERT_EQ(openTrack(&track, trackKindSound), S_OK);
+    ASSERT_EQ(soundDecoder.sourceFormatSize, 16);
+    EXPECT_EQ(soundDecoder.sourceFormat->cbSize, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Codecs, SoundKindTest,
                          ::testing::Values(SoundCase{"Mp3", "audio --codec mp3 --seconds 2", WAVE_FORMAT_MPEGLAYER3},
                                            SoundCase{"Adpcm", "audio --codec adpcm --seconds 2 --rate 22050",

@@ -54,7 +54,7 @@ void AuroraPainter::paintField(double phase) {
                 double shape = d < 0 ? std::exp(-4.0 * d * d) : std::exp(-0.6 * d * d);
                 double rays = 0.75 + 0.25 * std::sin(kTwoPi * 9.0 * x + 3 * c.drift * turn);
                 double swell = 0.65 + 0.35 * std::sin(c.pulse * turn + c.height * 10.0);
-                double light = 0.55 * shape * rays * swell;
+                double light = 0.7 * shape * rays * swell;
                 r += light * c.r;
                 g += light * c.g;
                 b += light * c.b;

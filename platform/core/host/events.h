@@ -8,6 +8,11 @@
 // platform/user/input.h, and returns at once; it never blocks. It may run
 // window procedures (messages that Windows sends rather than posts, such as
 // the activation messages), as a Windows queue read does.
+//
+// refreshPointer() is called by GetCursorPos on the same thread, before it
+// reads the machine's pointer: a host whose real pointer can be somewhere
+// the machine has not heard of yet (the desktop, when its window has just
+// appeared) puts the machine's pointer there, silently. It never posts.
 #pragma once
 
 namespace platform {
@@ -16,6 +21,7 @@ class HostEvents {
 public:
     virtual ~HostEvents() = default;
     virtual void pump() = 0;
+    virtual void refreshPointer() {}
 };
 
 }  // namespace platform
