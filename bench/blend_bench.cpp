@@ -1,7 +1,7 @@
 // The blend of a full 800 x 600 opaque picture at alpha 255, the frame loop's
 // worst case, against a plain copy of the frame's 1440000 pixel bytes.
-// BM_BlendAgainstMemcpy times both in turn and reports their ratio, which
-// should stay at or below 4.
+// BM_BlendAgainstMemcpy times both in turn, with the kernel blendImagePart
+// uses, and reports their ratio, which should stay at or below 4.
 #include "graphics/blend.h"
 #include "graphics/blend_rows.h"
 
@@ -59,11 +59,25 @@ void BM_BlendFullFramePlain(benchmark::State& state) {
 }
 BENCHMARK(BM_BlendFullFramePlain);
 
-void BM_BlendFullFrame(benchmark::State& state) {
+void BM_BlendFullFrameAvx2(benchmark::State& state) {
+    if (!avx2BlendAvailable()) {
+        state.SkipWithError("no AVX2");
+        return;
+    }
     BlendScene scene;
-    for (auto _ : state) scene.blend(fastestBlendRow());
+    for (auto _ : state) scene.blend(blendRowAvx2);
 }
-BENCHMARK(BM_BlendFullFrame);
+BENCHMARK(BM_BlendFullFrameAvx2);
+
+void BM_BlendFullFrameAvx512(benchmark::State& state) {
+    if (!avx512BlendAvailable()) {
+        state.SkipWithError("no AVX-512");
+        return;
+    }
+    BlendScene scene;
+    for (auto _ : state) scene.blend(blendRowAvx512);
+}
+BENCHMARK(BM_BlendFullFrameAvx512);
 
 void BM_BlendAgainstMemcpy(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;

@@ -1,6 +1,6 @@
 // A picture, a global alpha and a rectangle from the input, blended with the
-// plain and the vectorised kernel onto the same frame: the results must be
-// identical, and neither may touch anything outside the frame's rows.
+// plain and each vectorised kernel onto the same frame: the results must be
+// identical, and none may touch anything outside the frame's rows.
 #include "graphics/blend.h"
 #include "graphics/blend_rows.h"
 
@@ -38,9 +38,8 @@ FrameBuffer* noiseFrame() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (!vectorBlendAvailable()) return 0;
     InputReader input{data, size};
-    uint32_t width = 1 + input.byte() % 96, height = 1 + input.byte() % 24;
+    uint32_t width = 1 + input.word16() % 300, height = 1 + input.byte() % 24;
     BYTE alpha = BYTE(input.byte());
     // Mostly inside the frame, as the callers keep it; sometimes across its edges.
     bool inside = (input.byte() & 7) != 0;
@@ -60,10 +59,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     static std::unique_ptr<FrameBuffer> plain(new FrameBuffer), vector(new FrameBuffer);
     std::memcpy(plain.get(), noiseFrame(), sizeof(FrameBuffer));
-    std::memcpy(vector.get(), noiseFrame(), sizeof(FrameBuffer));
     blendImagePartWith(blendRowPlain, &image, plain.get(), alpha, x, y, partWidth, partHeight);
-    blendImagePartWith(blendRowVector, &image, vector.get(), alpha, x, y, partWidth, partHeight);
-    if (std::memcmp(plain.get(), vector.get(), sizeof(FrameBuffer)) != 0) std::abort();
-    if (std::memcmp(vector->spareTail, noiseFrame()->spareTail, sizeof vector->spareTail) != 0) std::abort();
+    if (std::memcmp(plain->spareTail, noiseFrame()->spareTail, sizeof plain->spareTail) != 0) std::abort();
+
+    const BlendRowFunction kernels[] = {avx2BlendAvailable() ? blendRowAvx2 : nullptr,
+                                        avx512BlendAvailable() ? blendRowAvx512 : nullptr};
+    for (BlendRowFunction kernel : kernels) {
+        if (!kernel) continue;
+        std::memcpy(vector.get(), noiseFrame(), sizeof(FrameBuffer));
+        blendImagePartWith(kernel, &image, vector.get(), alpha, x, y, partWidth, partHeight);
+        if (std::memcmp(plain.get(), vector.get(), sizeof(FrameBuffer)) != 0) std::abort();
+    }
     return 0;
 }

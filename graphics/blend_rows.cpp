@@ -89,8 +89,8 @@ struct VectorBlend {
 
 }  // namespace
 
-__attribute__((target("avx2"))) void blendRowVector(const uint32_t* source, BYTE* destination, uint32_t count,
-                                                      uint32_t alpha) {
+__attribute__((target("avx2"))) void blendRowAvx2(const uint32_t* source, BYTE* destination, uint32_t count,
+                                                    uint32_t alpha) {
     const VectorBlend kernel(alpha);
     uint32_t i = 0;
     for (; i + 16 <= count; i += 16) {
@@ -125,9 +125,11 @@ __attribute__((target("avx2"))) void blendRowVector(const uint32_t* source, BYTE
     blendRowPlain(source + i, destination + 3 * i, count - i, alpha);
 }
 
-bool vectorBlendAvailable() { return __builtin_cpu_supports("avx2"); }
+bool avx2BlendAvailable() { return __builtin_cpu_supports("avx2"); }
 
 BlendRowFunction fastestBlendRow() {
-    static const BlendRowFunction chosen = vectorBlendAvailable() ? blendRowVector : blendRowPlain;
+    static const BlendRowFunction chosen = avx512BlendAvailable() ? blendRowAvx512
+                                           : avx2BlendAvailable() ? blendRowAvx2
+                                                                  : blendRowPlain;
     return chosen;
 }

@@ -1,5 +1,5 @@
-// The row kernels behind blendImagePart: a plain one and a vectorised one that
-// gives bit-identical results. Exposed for the tests, the fuzzer and the
+// The row kernels behind blendImagePart: a plain one and vectorised ones that
+// give bit-identical results. Exposed for the tests, the fuzzer and the
 // benchmark, which compare and time them.
 #pragma once
 
@@ -15,11 +15,17 @@ using BlendRowFunction = void (*)(const uint32_t* source, BYTE* destination, uin
 void blendRowPlain(const uint32_t* source, BYTE* destination, uint32_t count, uint32_t alpha);
 
 // Sixteen pixels at a time with AVX2, touching only the row's own bytes. Only
-// call it when vectorBlendAvailable() says so.
-void blendRowVector(const uint32_t* source, BYTE* destination, uint32_t count, uint32_t alpha);
-bool vectorBlendAvailable();
+// call it when avx2BlendAvailable() says so.
+void blendRowAvx2(const uint32_t* source, BYTE* destination, uint32_t count, uint32_t alpha);
+bool avx2BlendAvailable();
 
-// The kernel blendImagePart uses: the vectorised one when the processor has it.
+// Sixty-four pixels at a time with AVX-512 (BW and VBMI), the rest of a row
+// with blendRowAvx2; touches only the row's own bytes. Only call it when
+// avx512BlendAvailable() says so.
+void blendRowAvx512(const uint32_t* source, BYTE* destination, uint32_t count, uint32_t alpha);
+bool avx512BlendAvailable();
+
+// The kernel blendImagePart uses: the fastest the processor can run.
 BlendRowFunction fastestBlendRow();
 
 // blendImagePart with a chosen row kernel.

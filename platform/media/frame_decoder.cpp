@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 #include "media/ffmpeg.h"
 
@@ -22,37 +23,106 @@ int firstVopType(const uint8_t* data, int size) {
 
 }  // namespace
 
-FrameDecoder::FrameDecoder(std::shared_ptr<AviContainer> container, size_t stream)
-    : container_(std::move(container)), stream_(stream) {
-    const AviStream& s = this->stream();
-    chunkCount_ = static_cast<int>(s.chunks.size());
-    kinds_.assign(s.chunks.size(), Kind::Unknown);
-    keys_.assign(s.chunks.size(), false);
-    for (size_t i = 0; i < s.chunks.size(); ++i) keys_[i] = s.keysKnown && s.chunks[i].key;
-    // Without an index only the start is known to be an entry point; key
-    // frames met while decoding are added.
-    if (!keys_.empty()) keys_[0] = true;
-}
+// What decoding has found out about each chunk: its kind, and whether it is
+// a key frame (a place to seek to).
+struct FrameDecoder::ChunkMap {
+    enum class Kind : int8_t { Unknown, Reference, Bidirectional, Empty };
 
-FrameDecoder::~FrameDecoder() {
+    explicit ChunkMap(const AviStream& stream) : kinds(stream.chunks.size(), Kind::Unknown) {
+        keys.assign(stream.chunks.size(), false);
+        for (size_t i = 0; i < stream.chunks.size(); ++i) keys[i] = stream.keysKnown && stream.chunks[i].key;
+        // Without an index only the start is known to be an entry point; key
+        // frames met while decoding are added.
+        if (!keys.empty()) keys[0] = true;
+    }
+
+    int keyAtOrBefore(int chunk) const {
+        while (chunk > 0 && !keys[chunk]) --chunk;
+        return chunk;
+    }
+
+    // A B-frame shows just before its chunk's slot, since the reference frame
+    // decoded before it shows after it; a reference frame shows after the
+    // B-frames that follow it in the file.
+    int displayPosition(int chunk) const {
+        if (kinds[chunk] == Kind::Bidirectional) return chunk > 0 ? chunk - 1 : 0;
+        int after = chunk + 1;
+        while (after < static_cast<int>(kinds.size()) && kinds[after] == Kind::Bidirectional) ++after;
+        return after - 1;
+    }
+
+    std::vector<Kind> kinds;
+    std::vector<bool> keys;
+};
+
+struct FrameDecoder::Picture {
+    AVFrame* frame = nullptr;
+    int position = -1;
+};
+
+// One decoder context and where it stands in the stream: the next chunk to
+// read, whether the end has been signalled, and the pictures decoded but not
+// yet passed. Reads chunks itself and records what it learns of them in the
+// chunk map it is given.
+class FrameDecoder::Decoding {
+public:
+    Decoding(const AviContainer& container, const AviStream& stream, ChunkMap* map)
+        : container_(container), stream_(stream), chunkCount_(static_cast<int>(stream.chunks.size())), map_(map) {}
+    ~Decoding();
+    Decoding(const Decoding&) = delete;
+    Decoding& operator=(const Decoding&) = delete;
+
+    bool setUp(int codecId);
+    void useMap(ChunkMap* map) { map_ = map; }
+    int shownPosition() const { return last_.position; }
+
+    // Decodes up to the picture shown at position, going on from where the
+    // decoding stands when it can, from the key frame at or before it when
+    // not. A picture at position 0 met on the way is referenced into
+    // startOut if that is given and empty. Null when nothing can be shown.
+    const Picture* advanceTo(int position, bool allowEarlierKey, AVFrame* startOut);
+    // Starts over and decodes up to the first frame, so that the next
+    // position is one decode away.
+    void primeAtStart();
+
+private:
+    void seekTo(int keyChunk);
+    bool nextPicture(Picture& out);
+    bool feedDecoder();
+    bool readChunk(int chunk);
+    void classify(int chunk, const AVPacket* packet);
+    static void keep(Picture& into, Picture& from);
+    static void drop(Picture& picture);
+
+    const AviContainer& container_;
+    const AviStream& stream_;
+    const int chunkCount_;
+    ChunkMap* map_;
+
+    AVCodecContext* codec_ = nullptr;
+    AVBSFContext* unpacker_ = nullptr;  // MPEG-4: splits packed B-frames
+    AVPacket* packet_ = nullptr;
+    AVFrame* decoded_ = nullptr;
+
+    int nextChunk_ = 0;
+    bool positioned_ = false;
+    bool unpackerDrained_ = false;
+    bool decoderDrained_ = false;
+    Picture last_;     // the latest picture at or before the last request
+    Picture pending_;  // a picture decoded past the last request
+};
+
+FrameDecoder::Decoding::~Decoding() {
     av_frame_free(&last_.frame);
     av_frame_free(&pending_.frame);
     av_frame_free(&decoded_);
     av_packet_free(&packet_);
-    sws_freeContext(scaler_);
     av_bsf_free(&unpacker_);
     avcodec_free_context(&codec_);
 }
 
-std::unique_ptr<FrameDecoder> FrameDecoder::open(std::shared_ptr<AviContainer> container, size_t stream,
-                                                 int codecId) {
-    std::unique_ptr<FrameDecoder> decoder(new FrameDecoder(std::move(container), stream));
-    if (!decoder->setUp(codecId)) return nullptr;
-    return decoder;
-}
-
-bool FrameDecoder::setUp(int codecId) {
-    const std::vector<uint8_t>& format = stream().format;
+bool FrameDecoder::Decoding::setUp(int codecId) {
+    const std::vector<uint8_t>& format = stream_.format;
     BITMAPINFOHEADER header{};
     if (format.size() < sizeof header) return false;
     std::memcpy(&header, format.data(), sizeof header);
@@ -88,26 +158,10 @@ bool FrameDecoder::setUp(int codecId) {
     return true;
 }
 
-const BITMAPINFOHEADER* FrameDecoder::frame(int position) {
-    if (position < 0 || position >= chunkCount_) return nullptr;
-    if (position == 0 && !startDib_.empty()) return serveStart();
-    if (position == dibPosition_) return reinterpret_cast<const BITMAPINFOHEADER*>(dib_.data());
-    return decodeTo(position, true);
-}
-
-// The loop's return: the kept first frame goes out at once, and the decoder
-// restarts on its key frame so that the next position is one decode away.
-const BITMAPINFOHEADER* FrameDecoder::serveStart() {
-    if (!positioned_ || last_.position != 0) {
-        seekTo(0);
-        feedDecoder();
-    }
-    return reinterpret_cast<const BITMAPINFOHEADER*>(startDib_.data());
-}
-
-const BITMAPINFOHEADER* FrameDecoder::decodeTo(int position, bool allowEarlierKey) {
-    if (last_.position == position) return present(last_);
-    int key = keyAtOrBefore(position);
+const FrameDecoder::Picture* FrameDecoder::Decoding::advanceTo(int position, bool allowEarlierKey,
+                                                               AVFrame* startOut) {
+    if (last_.position == position) return &last_;
+    int key = map_->keyAtOrBefore(position);
     bool forward = positioned_ && key <= nextChunk_ && last_.position < position;
     if (!forward) seekTo(key);
     Picture got;
@@ -118,34 +172,34 @@ const BITMAPINFOHEADER* FrameDecoder::decodeTo(int position, bool allowEarlierKe
         } else if (!nextPicture(got)) {
             break;
         }
-        if (got.position == 0 && startDib_.empty()) convert(got.frame, startDib_);
+        if (got.position == 0 && startOut && !startOut->buf[0]) av_frame_ref(startOut, got.frame);
         if (got.position < position) {
             keep(last_, got);
             continue;
         }
         if (got.position == position) {
             keep(last_, got);
-            return present(last_);
+            return &last_;
         }
         keep(pending_, got);
         // A slot without a picture of its own shows the one before it.
-        if (last_.position >= 0) return present(last_);
+        if (last_.position >= 0) return &last_;
         // The key frame shows after the position (B-frames that lean on the
         // previous group): start from the key frame before.
-        if (!allowEarlierKey || key == 0) return present(pending_);
-        key = keyAtOrBefore(key - 1);
+        if (!allowEarlierKey || key == 0) return &pending_;
+        key = map_->keyAtOrBefore(key - 1);
         seekTo(key);
     }
     // The stream ended (or failed) before the position: the last picture stays.
-    return last_.position >= 0 ? present(last_) : nullptr;
+    return last_.position >= 0 ? &last_ : nullptr;
 }
 
-int FrameDecoder::keyAtOrBefore(int chunk) const {
-    while (chunk > 0 && !keys_[chunk]) --chunk;
-    return chunk;
+void FrameDecoder::Decoding::primeAtStart() {
+    seekTo(0);
+    advanceTo(0, false, nullptr);
 }
 
-void FrameDecoder::seekTo(int keyChunk) {
+void FrameDecoder::Decoding::seekTo(int keyChunk) {
     avcodec_flush_buffers(codec_);
     if (unpacker_) av_bsf_flush(unpacker_);
     nextChunk_ = keyChunk;
@@ -156,7 +210,7 @@ void FrameDecoder::seekTo(int keyChunk) {
     drop(pending_);
 }
 
-bool FrameDecoder::nextPicture(Picture& out) {
+bool FrameDecoder::Decoding::nextPicture(Picture& out) {
     for (;;) {
         int result = avcodec_receive_frame(codec_, out.frame);
         if (result == 0) {
@@ -165,7 +219,7 @@ bool FrameDecoder::nextPicture(Picture& out) {
                 av_frame_unref(out.frame);
                 continue;
             }
-            out.position = displayPosition(chunk);
+            out.position = map_->displayPosition(chunk);
             return true;
         }
         if (result != AVERROR(EAGAIN) || !feedDecoder()) return false;
@@ -174,7 +228,8 @@ bool FrameDecoder::nextPicture(Picture& out) {
 
 // Hands the decoder its next packet (or the end of the stream). False when
 // there is nothing left to give.
-bool FrameDecoder::feedDecoder() {
+bool FrameDecoder::Decoding::feedDecoder() {
+    std::vector<ChunkMap::Kind>& kinds = map_->kinds;
     for (;;) {
         if (unpacker_) {
             int result = av_bsf_receive_packet(unpacker_, packet_);
@@ -184,7 +239,7 @@ bool FrameDecoder::feedDecoder() {
                 int chunk = nextChunk_ - 1;
                 packet_->pts = packet_->dts = chunk;
                 classify(chunk, packet_);
-                if (avcodec_send_packet(codec_, packet_) < 0 && chunk >= 0) kinds_[chunk] = Kind::Empty;
+                if (avcodec_send_packet(codec_, packet_) < 0 && chunk >= 0) kinds[chunk] = ChunkMap::Kind::Empty;
                 av_packet_unref(packet_);
                 return true;
             }
@@ -208,64 +263,147 @@ bool FrameDecoder::feedDecoder() {
         }
         int chunk = nextChunk_++;
         if (!readChunk(chunk)) {
-            kinds_[chunk] = Kind::Empty;
+            kinds[chunk] = ChunkMap::Kind::Empty;
             continue;
         }
         if (unpacker_) {
-            kinds_[chunk] = Kind::Empty;  // until the unpacker gives its packet
+            kinds[chunk] = ChunkMap::Kind::Empty;  // until the unpacker gives its packet
             if (av_bsf_send_packet(unpacker_, packet_) < 0) av_packet_unref(packet_);
             continue;
         }
         classify(chunk, packet_);
         packet_->pts = packet_->dts = chunk;
-        if (avcodec_send_packet(codec_, packet_) < 0) kinds_[chunk] = Kind::Empty;
+        if (avcodec_send_packet(codec_, packet_) < 0) kinds[chunk] = ChunkMap::Kind::Empty;
         av_packet_unref(packet_);
         return true;
     }
 }
 
-bool FrameDecoder::readChunk(int chunk) {
-    const AviChunk& where = stream().chunks[chunk];
+bool FrameDecoder::Decoding::readChunk(int chunk) {
+    const AviChunk& where = stream_.chunks[chunk];
     if (where.size == 0 || where.size > INT32_MAX - AV_INPUT_BUFFER_PADDING_SIZE) return false;
     if (av_new_packet(packet_, static_cast<int>(where.size)) < 0) return false;
-    if (!container_->read(where.offset, packet_->data, where.size)) {
+    if (!container_.read(where.offset, packet_->data, where.size)) {
         av_packet_unref(packet_);
         return false;
     }
-    if (keys_[chunk]) packet_->flags |= AV_PKT_FLAG_KEY;
+    if (map_->keys[chunk]) packet_->flags |= AV_PKT_FLAG_KEY;
     return true;
 }
 
-void FrameDecoder::classify(int chunk, const AVPacket* packet) {
+void FrameDecoder::Decoding::classify(int chunk, const AVPacket* packet) {
     if (chunk < 0) return;
+    using Kind = ChunkMap::Kind;
+    Kind& kind = map_->kinds[chunk];
     if (!unpacker_) {
-        kinds_[chunk] = Kind::Reference;
+        kind = Kind::Reference;
         return;
     }
     switch (firstVopType(packet->data, packet->size)) {
     case 0:
-        keys_[chunk] = true;
-        kinds_[chunk] = Kind::Reference;
+        map_->keys[chunk] = true;
+        kind = Kind::Reference;
         break;
     case 1:
-    case 3: kinds_[chunk] = Kind::Reference; break;
-    case 2: kinds_[chunk] = Kind::Bidirectional; break;
-    default: kinds_[chunk] = Kind::Empty; break;
+    case 3: kind = Kind::Reference; break;
+    case 2: kind = Kind::Bidirectional; break;
+    default: kind = Kind::Empty; break;
     }
 }
 
-// A B-frame shows just before its chunk's slot, since the reference frame
-// decoded before it shows after it; a reference frame shows after the
-// B-frames that follow it in the file.
-int FrameDecoder::displayPosition(int chunk) const {
-    if (kinds_[chunk] == Kind::Bidirectional) return chunk > 0 ? chunk - 1 : 0;
-    int after = chunk + 1;
-    while (after < chunkCount_ && kinds_[after] == Kind::Bidirectional) ++after;
-    return after - 1;
+void FrameDecoder::Decoding::keep(Picture& into, Picture& from) {
+    av_frame_unref(into.frame);
+    av_frame_move_ref(into.frame, from.frame);
+    into.position = from.position;
+    from.position = -1;
 }
 
-const BITMAPINFOHEADER* FrameDecoder::present(Picture& picture) {
+void FrameDecoder::Decoding::drop(Picture& picture) {
+    av_frame_unref(picture.frame);
+    picture.position = -1;
+}
+
+FrameDecoder::FrameDecoder(std::shared_ptr<AviContainer> container, size_t stream)
+    : container_(std::move(container)), stream_(stream) {
+    chunkCount_ = static_cast<int>(container_->streams()[stream_].chunks.size());
+}
+
+FrameDecoder::~FrameDecoder() {
+    // The worker first: its job uses the spare decoding and its map.
+    primer_.reset();
+    av_frame_free(&startPicture_);
+    sws_freeContext(scaler_);
+}
+
+std::unique_ptr<FrameDecoder> FrameDecoder::open(std::shared_ptr<AviContainer> container, size_t stream,
+                                                 int codecId) {
+    std::unique_ptr<FrameDecoder> decoder(new FrameDecoder(std::move(container), stream));
+    if (!decoder->setUp(codecId)) return nullptr;
+    try {
+        decoder->primer_ = std::make_unique<DecoderPrimer>();
+    } catch (const std::system_error&) {
+        return nullptr;
+    }
+    decoder->primeSpare();
+    return decoder;
+}
+
+bool FrameDecoder::setUp(int codecId) {
+    const AviStream& stream = container_->streams()[stream_];
+    map_ = std::make_unique<ChunkMap>(stream);
+    spareMap_ = std::make_unique<ChunkMap>(stream);
+    active_ = std::make_unique<Decoding>(*container_, stream, map_.get());
+    spare_ = std::make_unique<Decoding>(*container_, stream, spareMap_.get());
+    startPicture_ = av_frame_alloc();
+    return startPicture_ && active_->setUp(codecId) && spare_->setUp(codecId);
+}
+
+const BITMAPINFOHEADER* FrameDecoder::frame(int position) {
+    if (position < 0 || position >= chunkCount_) return nullptr;
+    if (position == 0 && !startDib_.empty()) return serveStart();
+    if (position == dibPosition_) return reinterpret_cast<const BITMAPINFOHEADER*>(dib_.data());
+    const Picture* shown = active_->advanceTo(position, true, startDib_.empty() ? startPicture_ : nullptr);
+    keepStartFrame();
+    return shown ? present(*shown) : nullptr;
+}
+
+// The loop's return: the kept first frame goes out at once, and the spare
+// decoding, already past it, takes over.
+const BITMAPINFOHEADER* FrameDecoder::serveStart() {
+    if (active_->shownPosition() != 0) swapInSpare();
+    return reinterpret_cast<const BITMAPINFOHEADER*>(startDib_.data());
+}
+
+void FrameDecoder::swapInSpare() {
+    primer_->wait();
+    // The spare's map is dropped: it decoded only the stream's opening, up to
+    // the first frame, which the active decoding had decoded too before the
+    // first frame could be kept.
+    spare_->useMap(map_.get());
+    std::swap(active_, spare_);
+    primeSpare();
+}
+
+// The worker gets the spare and a copy of the map to itself until the next
+// swap waits for it.
+void FrameDecoder::primeSpare() {
+    *spareMap_ = *map_;
+    spare_->useMap(spareMap_.get());
+    Decoding* spare = spare_.get();
+    primer_->start([spare] { spare->primeAtStart(); });
+    if (getenv("P4B_SYNC")) primer_->wait();
+}
+
+void FrameDecoder::keepStartFrame() {
+    if (!startPicture_->buf[0]) return;
+    // A failed conversion keeps nothing: the next return decodes instead.
+    if (!convert(startPicture_, startDib_)) startDib_.clear();
+    av_frame_unref(startPicture_);
+}
+
+const BITMAPINFOHEADER* FrameDecoder::present(const Picture& picture) {
     if (picture.position != dibPosition_) {
+        dibPosition_ = -1;  // a failed conversion leaves no frame behind
         if (!convert(picture.frame, dib_)) return nullptr;
         dibPosition_ = picture.position;
     }
@@ -295,18 +433,6 @@ bool FrameDecoder::convert(const AVFrame* frame, std::vector<uint8_t>& dib) {
     uint8_t* target[4] = {rows + static_cast<size_t>(height - 1) * stride, nullptr, nullptr, nullptr};
     int targetStride[4] = {-stride, 0, 0, 0};
     return sws_scale(scaler_, frame->data, frame->linesize, 0, height, target, targetStride) == height;
-}
-
-void FrameDecoder::keep(Picture& into, Picture& from) {
-    av_frame_unref(into.frame);
-    av_frame_move_ref(into.frame, from.frame);
-    into.position = from.position;
-    from.position = -1;
-}
-
-void FrameDecoder::drop(Picture& picture) {
-    av_frame_unref(picture.frame);
-    picture.position = -1;
 }
 
 }  // namespace platform::detail

@@ -8,11 +8,15 @@
 // its chunk while a reference frame shows after the B-frames that follow it.
 //
 // Cost: the next position decodes one more frame with no seek; a jump seeks
-// to the key frame at or before it; the stream's first frame is kept once
-// decoded, so the return to the start serves it from memory and only
-// re-primes the decoder with that key frame.
+// to the key frame at or before it. The loop's return to the start costs no
+// decoding: the first frame is kept once decoded, and a spare decoding,
+// primed on a worker thread up to the first frame, takes over from the
+// active one, which is then primed in turn. The return waits for the worker
+// only when the previous priming has not finished yet.
 //
-// Not thread-safe: one caller at a time.
+// Threads: one caller at a time. The worker touches only the spare decoding
+// and its own copy of what is known of the chunks; it is joined when the
+// decoder is destroyed.
 #pragma once
 
 #include <cstdint>
@@ -20,12 +24,10 @@
 #include <vector>
 
 #include "media/avi_container.h"
+#include "media/decoder_primer.h"
 #include "win/gdi.h"
 
-struct AVCodecContext;
-struct AVBSFContext;
 struct AVFrame;
-struct AVPacket;
 struct SwsContext;
 
 namespace platform::detail {
@@ -44,54 +46,36 @@ public:
     const BITMAPINFOHEADER* frame(int position);
 
 private:
-    enum class Kind : int8_t { Unknown, Reference, Bidirectional, Empty };
-    struct Picture {
-        AVFrame* frame = nullptr;
-        int position = -1;
-    };
+    struct ChunkMap;
+    struct Picture;
+    class Decoding;
 
     FrameDecoder(std::shared_ptr<AviContainer> container, size_t stream);
     bool setUp(int codecId);
-    const AviStream& stream() const { return container_->streams()[stream_]; }
 
     const BITMAPINFOHEADER* serveStart();
-    const BITMAPINFOHEADER* decodeTo(int position, bool allowEarlierKey);
-    int keyAtOrBefore(int chunk) const;
-    void seekTo(int keyChunk);
-    bool nextPicture(Picture& out);
-    bool feedDecoder();
-    bool readChunk(int chunk);
-    void classify(int chunk, const AVPacket* packet);
-    int displayPosition(int chunk) const;
-    const BITMAPINFOHEADER* present(Picture& picture);
+    void swapInSpare();
+    void primeSpare();
+    void keepStartFrame();
+    const BITMAPINFOHEADER* present(const Picture& picture);
     bool convert(const AVFrame* frame, std::vector<uint8_t>& dib);
-    static void keep(Picture& into, Picture& from);
-    static void drop(Picture& picture);
 
     std::shared_ptr<AviContainer> container_;
     size_t stream_;
     int chunkCount_;
 
-    AVCodecContext* codec_ = nullptr;
-    AVBSFContext* unpacker_ = nullptr;  // MPEG-4: splits packed B-frames
+    std::unique_ptr<ChunkMap> map_;        // used by the active decoding
+    std::unique_ptr<ChunkMap> spareMap_;   // the spare's copy while it is primed
+    std::unique_ptr<Decoding> active_;
+    std::unique_ptr<Decoding> spare_;      // primed up to the first frame
     SwsContext* scaler_ = nullptr;
-    AVPacket* packet_ = nullptr;
-    AVFrame* decoded_ = nullptr;
-
-    // Where decoding stands: the next chunk to read, whether the end has been
-    // signalled, and the pictures decoded but not yet passed.
-    int nextChunk_ = 0;
-    bool positioned_ = false;
-    bool unpackerDrained_ = false;
-    bool decoderDrained_ = false;
-    Picture last_;     // the latest picture at or before the last request
-    Picture pending_;  // a picture decoded past the last request
-    std::vector<Kind> kinds_;
-    std::vector<bool> keys_;
+    AVFrame* startPicture_ = nullptr;      // the first frame, met while decoding
 
     std::vector<uint8_t> dib_;       // the frame handed out
     int dibPosition_ = -1;
     std::vector<uint8_t> startDib_;  // the first frame, kept for the loop's return
+
+    std::unique_ptr<DecoderPrimer> primer_;  // primes the spare; stopped first when destroyed
 };
 
 }  // namespace platform::detail

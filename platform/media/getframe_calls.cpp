@@ -77,10 +77,13 @@ LPVOID VFWAPI AVIStreamGetFrame(PGETFRAME pg, LONG lPos) {
 
 HRESULT VFWAPI AVIStreamGetFrameClose(PGETFRAME pg) {
     AviLibrary& library = aviLibrary();
+    // Destroyed after the lock is released: it waits for its worker.
+    std::unique_ptr<platform::detail::FrameDecoder> decoder;
     std::lock_guard<std::mutex> guard(library.lock);
     if (!library.frameDecoders.count(pg)) return AVIERR_BADHANDLE;
     library.frameDecoders.erase(pg);
     PAVISTREAM stream = pg->stream;
+    decoder = std::move(pg->decoder);
     delete pg;
     if (library.streams.count(stream) && --stream->references == 0) {
         library.streams.erase(stream);

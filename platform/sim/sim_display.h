@@ -1,10 +1,10 @@
 // Sim display: captures presented frames so that tests can read them back.
 //
 // Contract: open() fails while `available` is false (a machine without a
-// display); present() copies the frame. With `keepFrames` set only the last
-// that many frames are kept, so that long runs stay bounded (0, the default,
-// keeps every one); `presentedCount` counts them all, kept or not. Frames are written on the thread that flips (the main
-// thread); read them after the run or under `lock`.
+// display); present() copies the frame. Only the last `keepFrames` frames
+// are kept, so that long runs stay bounded (0 keeps every one);
+// `presentedCount` counts them all, kept or not. Frames are written on the
+// thread that flips (the main thread); read them after the run or under `lock`.
 #pragma once
 
 #include <cstdint>
@@ -43,7 +43,7 @@ public:
 
     // Script.
     bool available = true;
-    size_t keepFrames = 0;
+    size_t keepFrames = 64;
 
     // What happened.
     bool opened = false;

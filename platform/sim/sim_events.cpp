@@ -9,7 +9,7 @@ namespace platform::sim {
 
 size_t SimEvents::presentedFrames() const {
     auto* display = dynamic_cast<SimDisplay*>(machine().host().display);
-    return display ? display->frames.size() : 0;
+    return display ? static_cast<size_t>(display->presentedCount) : 0;
 }
 
 void SimEvents::at(size_t frame, Action action) { scheduled_.push_back({frame, std::move(action)}); }

@@ -1,5 +1,5 @@
-// The desktop display on SDL's off-screen video driver with its software
-// renderer (no X server, no GL needed), and without any usable video driver.
+// The desktop display on SDL's dummy video driver with its software renderer
+// (no X server, no GL), and without any usable video driver.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -20,11 +20,15 @@ protected:
         platform::desktop::shutdownVideo();
         unsetenv("SDL_VIDEODRIVER");
         unsetenv("SDL_RENDER_DRIVER");
+        unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
         unsetenv("MIREVAL_FRAME_DUMP");
     }
-    static void useOffscreenVideo() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    static void useDummyVideo() {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_RENDER_DRIVER", "software", 1);
+        // Otherwise SDL tries a GL driver for the window's framebuffer and
+        // unloads it again, leaving leaks the checker cannot attribute.
+        setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     }
     platform::sim::SimMachine sim;  // a temp folder for the dumps
 };
@@ -40,7 +44,7 @@ TEST_F(DesktopDisplayTest, NoVideoDriverMeansOpenFails) {
 }
 
 TEST_F(DesktopDisplayTest, OpensAFullScreenWindowAndPresentsAtBothDepths) {
-    useOffscreenVideo();
+    useDummyVideo();
     const std::string folder = sim.driveFolder() + "/dump";
     setenv("MIREVAL_FRAME_DUMP", (folder + ":2").c_str(), 1);
     platform::desktop::DesktopDisplay display;
@@ -70,7 +74,7 @@ TEST_F(DesktopDisplayTest, OpensAFullScreenWindowAndPresentsAtBothDepths) {
 }
 
 TEST_F(DesktopDisplayTest, FramesOfAnotherShapeAreIgnored) {
-    useOffscreenVideo();
+    useDummyVideo();
     platform::desktop::DesktopDisplay display;
     ASSERT_TRUE(display.open(800, 600, 32)) << SDL_GetError();
     std::vector<uint8_t> small(4 * 4 * 4);

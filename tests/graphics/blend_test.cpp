@@ -166,40 +166,44 @@ TEST_F(BlendTest, HeaderDescribingMoreThanTheBufferDrawsNothing) {
     EXPECT_TRUE(frameIs(0));
 }
 
-// --- The vectorised kernel against the plain one --------------------------
+// --- The vectorised kernels against the plain one ----------------------------
 
-class VectorBlendTest : public ::testing::Test {
+struct VectorKernel {
+    const char* name;
+    BlendRowFunction row;
+    bool (*available)();
+};
+
+class VectorBlendTest : public ::testing::TestWithParam<VectorKernel> {
 protected:
     void SetUp() override {
-        if (!vectorBlendAvailable()) GTEST_SKIP() << "no AVX2 on this processor";
+        if (!GetParam().available()) GTEST_SKIP() << "this processor has no " << GetParam().name;
     }
 };
 
-TEST_F(VectorBlendTest, EveryChannelPairAtEveryAlphaStepMatchesThePlainKernel) {
+TEST_P(VectorBlendTest, EveryChannelPairAtEveryAlphaStepMatchesThePlainKernel) {
     // All 65536 (source, destination) pairs, for pixel and global alphas
     // that cover 0, 1, the middle and 255.
     const BYTE alphas[] = {0, 1, 2, 127, 128, 129, 200, 254, 255};
     std::vector<uint32_t> source(256 * 256);
-    std::vector<BYTE> plain(256 * 256 * 3 + 4), vector(256 * 256 * 3 + 4);
+    std::vector<BYTE> start(256 * 256 * 3);
     for (BYTE pixelAlpha : alphas) {
         for (uint32_t c = 0; c < 256; ++c)
             for (uint32_t d = 0; d < 256; ++d) {
                 uint32_t i = c * 256 + d;
                 source[i] = pixelWord(BYTE(c), BYTE(255 - c), BYTE(c ^ 0x5A), pixelAlpha);
-                plain[3 * i] = plain[3 * i + 1] = plain[3 * i + 2] = BYTE(d);
+                start[3 * i] = start[3 * i + 1] = start[3 * i + 2] = BYTE(d);
             }
         for (BYTE globalAlpha : alphas) {
-            std::vector<BYTE> start = plain;
-            vector = plain;
+            std::vector<BYTE> plain = start, vector = start;
             blendRowPlain(source.data(), plain.data(), 256 * 256, globalAlpha);
-            blendRowVector(source.data(), vector.data(), 256 * 256, globalAlpha);
+            GetParam().row(source.data(), vector.data(), 256 * 256, globalAlpha);
             ASSERT_EQ(plain, vector) << "pixel alpha " << int(pixelAlpha) << " global alpha " << int(globalAlpha);
-            plain = start;
         }
     }
 }
 
-TEST_F(VectorBlendTest, RandomPicturesAndRectanglesMatchThePlainKernel) {
+TEST_P(VectorBlendTest, RandomPicturesAndRectanglesMatchThePlainKernel) {
     std::mt19937 random(20240607);
     auto noise = std::make_unique<FrameBuffer>();
     initFrameBuffer(noise.get());
@@ -207,11 +211,15 @@ TEST_F(VectorBlendTest, RandomPicturesAndRectanglesMatchThePlainKernel) {
     auto plainBuffer = std::make_unique<FrameBuffer>();
     auto vectorBuffer = std::make_unique<FrameBuffer>();
     for (int round = 0; round < 200; ++round) {
-        uint32_t width = 1 + random() % 120, height = 1 + random() % 40;
+        uint32_t width = 1 + random() % 300, height = 1 + random() % 20;
         auto image = makeImage(width, height, 0);
-        for (uint32_t i = 0; i < width * height; ++i) {
-            image->pixels[i] = random();
-            if (random() % 4 == 0) image->pixels[i] &= ~0xFFu;  // some transparent runs
+        // Runs of transparent, opaque and translucent pixels, as pictures have.
+        for (uint32_t i = 0; i < width * height;) {
+            uint32_t run = 1 + random() % 90, kind = random() % 3;
+            for (; run && i < width * height; --run, ++i) {
+                uint32_t pixel = random();
+                image->pixels[i] = kind == 0 ? pixel & ~0xFFu : kind == 1 ? pixel | 0xFF : pixel;
+            }
         }
         std::memcpy(plainBuffer.get(), noise.get(), sizeof(FrameBuffer));
         std::memcpy(vectorBuffer.get(), noise.get(), sizeof(FrameBuffer));
@@ -221,19 +229,25 @@ TEST_F(VectorBlendTest, RandomPicturesAndRectanglesMatchThePlainKernel) {
         int32_t y = int32_t(random() % (601 - std::min(height, partHeight)));
         BYTE alpha = BYTE(random());
         blendImagePartWith(blendRowPlain, image.get(), plainBuffer.get(), alpha, x, y, partWidth, partHeight);
-        blendImagePartWith(blendRowVector, image.get(), vectorBuffer.get(), alpha, x, y, partWidth, partHeight);
+        blendImagePartWith(GetParam().row, image.get(), vectorBuffer.get(), alpha, x, y, partWidth, partHeight);
         ASSERT_EQ(std::memcmp(plainBuffer.get(), vectorBuffer.get(), sizeof(FrameBuffer)), 0)
             << "round " << round << ": " << width << "x" << height << " part " << partWidth << "x" << partHeight
             << " at " << x << "," << y << " alpha " << int(alpha);
     }
 }
 
-TEST_F(VectorBlendTest, NothingAfterTheRowIsTouched) {
-    std::vector<uint32_t> source(16, pixelWord(255, 255, 255, 255));
-    std::vector<BYTE> row(16 * 3 + 4, 0x11);
-    blendRowVector(source.data(), row.data(), 16, 255);
-    for (int i = 0; i < 48; ++i) EXPECT_EQ(row[i], 0x11 + (((255 - 0x11) * 254) >> 8));
-    for (int i = 48; i < 52; ++i) EXPECT_EQ(row[i], 0x11);
+TEST_P(VectorBlendTest, NothingAfterTheRowIsTouched) {
+    const uint32_t count = 64 * 2 + 16 + 3;  // every step size and a plain tail
+    std::vector<uint32_t> source(count, pixelWord(255, 255, 255, 255));
+    std::vector<BYTE> row(count * 3 + 64, 0x11);
+    GetParam().row(source.data(), row.data(), count, 255);
+    for (uint32_t i = 0; i < count * 3; ++i) ASSERT_EQ(row[i], 0x11 + (((255 - 0x11) * 254) >> 8)) << i;
+    for (uint32_t i = count * 3; i < row.size(); ++i) ASSERT_EQ(row[i], 0x11) << i;
 }
+
+INSTANTIATE_TEST_SUITE_P(Kernels, VectorBlendTest,
+                         ::testing::Values(VectorKernel{"AVX2", blendRowAvx2, avx2BlendAvailable},
+                                           VectorKernel{"AVX512", blendRowAvx512, avx512BlendAvailable}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
