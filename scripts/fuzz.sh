@@ -20,7 +20,7 @@ for t in $targets; do
   corpus="$build/corpus/$t"
   mkdir -p "$corpus"
   echo "fuzzing $t for ${seconds}s"
-  "$build/$t" -max_total_time="$seconds" -print_final_stats=1 \
+  "$build/$t" -max_total_time="$seconds" -max_len=4096 -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$build/findings/$t-" "$corpus" 2>"$build/$t.log" \
     || { tail -40 "$build/$t.log" >&2; echo "fuzz: $t found a fault" >&2; exit 1; }
   grep -E 'stat::number_of_executed_units' "$build/$t.log" || true

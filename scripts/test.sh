@@ -12,5 +12,11 @@ cmake --build "$build" -j"$(nproc)"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+# The parsers' fuzz targets, for a bounded time (MIREVAL_FUZZ_SECONDS=0 skips).
+if [ "${MIREVAL_FUZZ_SECONDS:-20}" != 0 ]; then
+  scripts/fuzz.sh
+fi
+
 cd "$build"
 ctest --output-on-failure -j"$(nproc)"
