@@ -14,6 +14,7 @@
 #include "desktop/desktop_machine.h"
 #include "desktop/desktop_store.h"
 #include "desktop/desktop_system_settings.h"
+#include "support/private_x_server.h"
 
 namespace {
 
@@ -158,11 +159,11 @@ TEST_F(MachineFolder, DamagedSystemSettingsFileFailsAndIsKept) {
     EXPECT_EQ(fileText("system-settings.txt"), damaged);
 }
 
-// The X server's own settings, when the tests run under one. Each value is
-// put back afterwards.
+// The X server's own settings, on a private X server. Each value is put back
+// afterwards.
 TEST_F(MachineFolder, XServerHoldsTheTimeoutsWhenThereIsOne) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no X display";
+    testing_support::PrivateXServer xServer;
+    if (!xServer.running()) GTEST_SKIP() << "no X server (Xvfb) to run under";
     using platform::desktop::DesktopSystemSettings;
     DesktopSystemSettings settings(folder, platform::desktop::XServerUse::IfAvailable);
     for (SystemSetting which : {SystemSetting::ScreenSaveTimeout, SystemSetting::PowerOffTimeout,
