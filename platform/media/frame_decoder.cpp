@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "media/ffmpeg.h"
-#include "media/shared_frame_pool.h"
 
 namespace platform::detail {
 
@@ -67,12 +66,8 @@ struct FrameDecoder::Picture {
 // chunk map it is given.
 class FrameDecoder::Decoding {
 public:
-    Decoding(const AviContainer& container, const AviStream& stream, ChunkMap* map, SharedFramePool& pictures)
-        : container_(container),
-          stream_(stream),
-          chunkCount_(static_cast<int>(stream.chunks.size())),
-          map_(map),
-          pictures_(pictures) {}
+    Decoding(const AviContainer& container, const AviStream& stream, ChunkMap* map)
+        : container_(container), stream_(stream), chunkCount_(static_cast<int>(stream.chunks.size())), map_(map) {}
     ~Decoding();
     Decoding(const Decoding&) = delete;
     Decoding& operator=(const Decoding&) = delete;
@@ -103,7 +98,6 @@ private:
     const AviStream& stream_;
     const int chunkCount_;
     ChunkMap* map_;
-    SharedFramePool& pictures_;
 
     AVCodecContext* codec_ = nullptr;
     AVBSFContext* unpacker_ = nullptr;  // MPEG-4: splits packed B-frames
@@ -154,7 +148,6 @@ bool FrameDecoder::Decoding::setUp(int codecId) {
         std::memcpy(codec_->extradata, format.data() + headerSize, extraSize);
         codec_->extradata_size = static_cast<int>(extraSize);
     }
-    pictures_.attach(codec_);
     if (avcodec_open2(codec_, codec, nullptr) < 0) return false;
     if (codec->id == AV_CODEC_ID_MPEG4) {
         const AVBitStreamFilter* filter = av_bsf_get_by_name("mpeg4_unpack_bframes");
@@ -359,9 +352,8 @@ bool FrameDecoder::setUp(int codecId) {
     const AviStream& stream = container_->streams()[stream_];
     map_ = std::make_unique<ChunkMap>(stream);
     spareMap_ = std::make_unique<ChunkMap>(stream);
-    pictures_ = std::make_unique<SharedFramePool>();
-    active_ = std::make_unique<Decoding>(*container_, stream, map_.get(), *pictures_);
-    spare_ = std::make_unique<Decoding>(*container_, stream, spareMap_.get(), *pictures_);
+    active_ = std::make_unique<Decoding>(*container_, stream, map_.get());
+    spare_ = std::make_unique<Decoding>(*container_, stream, spareMap_.get());
     startPicture_ = av_frame_alloc();
     return startPicture_ && active_->setUp(codecId) && spare_->setUp(codecId);
 }
@@ -383,7 +375,6 @@ const BITMAPINFOHEADER* FrameDecoder::serveStart() {
 }
 
 void FrameDecoder::swapInSpare() {
-    if (getenv("P4B_NOSWAP")) { active_->primeAtStart(); return; }
     primer_->wait();
     // The spare's map is dropped: it decoded only the stream's opening, up to
     // the first frame, which the active decoding had decoded too before the
@@ -399,7 +390,6 @@ void FrameDecoder::primeSpare() {
     *spareMap_ = *map_;
     spare_->useMap(spareMap_.get());
     Decoding* spare = spare_.get();
-    if (getenv("P4B_INLINE")) { spare->primeAtStart(); return; }
     primer_->start([spare] { spare->primeAtStart(); });
 }
 

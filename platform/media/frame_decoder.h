@@ -32,8 +32,6 @@ struct SwsContext;
 
 namespace platform::detail {
 
-class SharedFramePool;
-
 class FrameDecoder {
 public:
     // Null when the decoder cannot be set up for the stream.
@@ -66,7 +64,6 @@ private:
     size_t stream_;
     int chunkCount_;
 
-    std::unique_ptr<SharedFramePool> pictures_;  // for both decodings, so outlives them
     std::unique_ptr<ChunkMap> map_;        // used by the active decoding
     std::unique_ptr<ChunkMap> spareMap_;   // the spare's copy while it is primed
     std::unique_ptr<Decoding> active_;
