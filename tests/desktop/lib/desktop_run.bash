@@ -1,0 +1,81 @@
+# Shared steps of the desktop tests: a private X server, a machine with the
+# product installed, the saver started in it, and the checks of its end.
+# Sourced by the tests; each test passes the mireval, mireval-setup and
+# mireval-mediagen programs as its arguments.
+set -euo pipefail
+program=$1 setup=$2 mediagen=$3
+
+work=$(mktemp -d)
+xvfb_pid=
+saver_pid=
+cleanup() {
+  [ -n "$saver_pid" ] && kill -9 "$saver_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$work/saver.log" ] && tail -20 "$work/saver.log" >&2
+  exit 1
+}
+
+export MIREVAL_MACHINE=$work/machine
+media_folder="$MIREVAL_MACHINE/drive_c/Program Files/Lirapix/Screen Savers/Mireval 2"
+
+install_product() {
+  "$mediagen" demo "$work/media" >/dev/null
+  "$setup" --program "$program" --media "$work/media" >/dev/null
+  installed=$("$setup" --print-program)
+  [ -x "$installed" ] || fail "no installed program at $installed"
+}
+
+# A private X server on a free display number.
+start_x_server() {
+  mkfifo "$work/displayfd"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  read -r -t 20 display_number <"$work/displayfd" || fail "Xvfb did not start"
+  export DISPLAY=:$display_number
+}
+
+# Starts the installed saver with /s and waits until its window is up and
+# the video has been playing for a moment.
+start_saver() {
+  # Xvfb has no GPU: SDL's GL renderer would load the GL driver and unload it
+  # again at exit, which the leak checker can no longer attribute. The
+  # software renderer is what such a server offers anyway.
+  SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 "$installed" /s >"$work/saver.log" 2>&1 &
+  saver_pid=$!
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name . >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  sleep 3
+  kill -0 "$saver_pid" 2>/dev/null || fail "the saver ended by itself"
+}
+
+# Passes when the saver ends within 15 s with exit code 0.
+expect_clean_exit() {
+  for _ in $(seq 150); do
+    kill -0 "$saver_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$saver_pid" 2>/dev/null && fail "the saver did not end ($1)"
+  local status=0
+  wait "$saver_pid" || status=$?
+  saver_pid=
+  [ "$status" -eq 0 ] || fail "exit code $status after $1"
+}
+
+expect_media_renamed_back() {
+  [ -f "$media_folder/screen0.dat" ] && [ -f "$media_folder/screen1.dat" ] \
+    || fail "media not renamed back: $(ls "$media_folder")"
+  [ ! -e "$media_folder/screen0.avi" ] && [ ! -e "$media_folder/screen1.wav" ] \
+    || fail "playing names left behind"
+}
+
+expect_still_running() {
+  sleep 1
+  kill -0 "$saver_pid" 2>/dev/null || fail "the saver ended after $1"
+}
