@@ -2,16 +2,21 @@
 
 #include <cstring>
 
-void initFrameBuffer(FrameBuffer* buffer) {
-    std::memset(buffer, 0, sizeof(FrameBuffer));
-    BITMAPINFOHEADER& header = buffer->header;
+BITMAPINFOHEADER frameHeader(DWORD compression) {
+    BITMAPINFOHEADER header = {};
     header.biSize = sizeof(BITMAPINFOHEADER);
     header.biWidth = frameWidth;
     header.biHeight = frameHeight;
     header.biPlanes = 1;
     header.biBitCount = frameBitsPerPixel;
-    header.biCompression = BI_RGB;
+    header.biCompression = compression;
     header.biSizeImage = framePixelBytes;
+    return header;
+}
+
+void initFrameBuffer(FrameBuffer* buffer) {
+    std::memset(buffer, 0, sizeof(FrameBuffer));
+    buffer->header = frameHeader(BI_RGB);
 }
 
 bool frameFitsBuffer(const BITMAPINFOHEADER* frame) {

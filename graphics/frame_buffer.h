@@ -25,6 +25,10 @@ struct FrameBuffer {
 static_assert(sizeof(FrameBuffer) == 1440048);
 static_assert(sizeof(FrameBuffer) == frameBufferSize);
 
+// The header of an 800 x 600 24-bit frame in the given compression, its
+// image size that of the uncompressed rows.
+BITMAPINFOHEADER frameHeader(DWORD compression);
+
 // Writes the header of an 800 x 600 24-bit BI_RGB frame and blackens the
 // pixels: a buffer that no frame has been copied into yet is still a valid frame.
 void initFrameBuffer(FrameBuffer* buffer);

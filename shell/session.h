@@ -16,6 +16,10 @@ constexpr int windowFailed = -5;   // window class or window
 constexpr int displayFailed = -6;  // display or software cursor; no message
 constexpr int mediaFailed = -7;    // a media track did not open
 constexpr int menuFailed = -8;     // a menu picture did not load
+// These two have a message but are never returned: the start-up shows the
+// download prompts instead.
+constexpr int directXMissing = -9;
+constexpr int codecMissing = -10;
 }  // namespace sessionResult
 
 // Zeroed at process start like all run-wide state (one test case, one process).

@@ -32,12 +32,12 @@ const char* settingsFailureText() {
 // Null for the codes that show nothing.
 const char* errorText(int code) {
     switch (code) {
-        case -1: return settingsFailureText();
-        case -5: return windowText;
-        case -7:
-        case -8: return mediaText;
-        case -9: return directXText;
-        case -10: return codecText;
+        case sessionResult::settingsFailed: return settingsFailureText();
+        case sessionResult::windowFailed: return windowText;
+        case sessionResult::mediaFailed:
+        case sessionResult::menuFailed: return mediaText;
+        case sessionResult::directXMissing: return directXText;
+        case sessionResult::codecMissing: return codecText;
         default: return nullptr;
     }
 }

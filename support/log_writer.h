@@ -9,7 +9,6 @@
 
 #include <windows.h>
 
-
 // Three words copied by value into and out of a queue.
 struct WorkerMessage {
     int32_t code;   // 0 stops the worker; 1 writes the text (log writer); others are ignored

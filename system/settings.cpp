@@ -11,6 +11,17 @@ HKEY openSettingsKey(const char* key, REGSAM access) {
     return opened;
 }
 
+// Opens the settings key, runs `work` on it and closes it again. False
+// when the key does not open with that access, else what `work` answers.
+template <class Work>
+bool inSettingsKey(const char* key, REGSAM access, Work&& work) {
+    HKEY opened = openSettingsKey(key, access);
+    if (!opened) return false;
+    const bool done = work(opened);
+    RegCloseKey(opened);
+    return done;
+}
+
 // A 4-byte value into `value`; false, with `value` untouched, when missing
 // or of another size.
 bool queryDword(HKEY opened, const char* name, void* value) {
@@ -49,11 +60,8 @@ void copyText(char* out, DWORD size, const char* text) {
 }  // namespace
 
 bool readMediaPath(const char* key, char* mediaPath, DWORD size) {
-    HKEY opened = openSettingsKey(key, KEY_QUERY_VALUE);
-    if (!opened) return false;
-    bool read = queryText(opened, "Media path", mediaPath, size);
-    RegCloseKey(opened);
-    return read;
+    return inSettingsKey(key, KEY_QUERY_VALUE,
+                         [&](HKEY opened) { return queryText(opened, "Media path", mediaPath, size); });
 }
 
 bool readWaitTime(const char* key, DWORD* waitTime) {
@@ -61,57 +69,45 @@ bool readWaitTime(const char* key, DWORD* waitTime) {
         *waitTime /= 60;
         return true;
     }
-    HKEY opened = openSettingsKey(key, KEY_QUERY_VALUE);
-    if (!opened) return false;
-    bool read = queryDword(opened, "Wait time", waitTime);
-    RegCloseKey(opened);
-    return read;
+    return inSettingsKey(key, KEY_QUERY_VALUE,
+                         [&](HKEY opened) { return queryDword(opened, "Wait time", waitTime); });
 }
 
 bool readSettings(const char* key, DWORD* waitTime, LONG* soundVolume) {
     if (!readWaitTime(key, waitTime)) return false;
-    HKEY opened = openSettingsKey(key, KEY_QUERY_VALUE);
-    if (!opened) return false;
-    bool read = queryDword(opened, "Sound volume", soundVolume);
-    RegCloseKey(opened);
-    return read;
+    return inSettingsKey(key, KEY_QUERY_VALUE,
+                         [&](HKEY opened) { return queryDword(opened, "Sound volume", soundVolume); });
 }
 
 bool saveSettings(const char* key, LONG soundVolume, DWORD waitTime) {
-    HKEY opened = openSettingsKey(key, KEY_SET_VALUE);
-    if (!opened) return false;
-    bool saved = setDword(opened, "Sound volume", static_cast<DWORD>(soundVolume)) &&
-                 setDword(opened, "Wait time", waitTime);
-    RegCloseKey(opened);
-    return saved;
+    return inSettingsKey(key, KEY_SET_VALUE, [&](HKEY opened) {
+        return setDword(opened, "Sound volume", static_cast<DWORD>(soundVolume)) &&
+               setDword(opened, "Wait time", waitTime);
+    });
 }
 
 bool writeVersion(const char* key, const char* version) {
-    HKEY opened = openSettingsKey(key, KEY_SET_VALUE);
-    if (!opened) return false;
-    bool written = RegSetValueExA(opened, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(version),
-                                  static_cast<DWORD>(std::strlen(version))) == ERROR_SUCCESS;
-    RegCloseKey(opened);
-    return written;
+    return inSettingsKey(key, KEY_SET_VALUE, [&](HKEY opened) {
+        return RegSetValueExA(opened, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(version),
+                              static_cast<DWORD>(std::strlen(version))) == ERROR_SUCCESS;
+    });
 }
 
 bool readVersion(const char* key, char* version, DWORD size) {
     if (size == 0) return false;
     version[0] = '\0';
-    HKEY opened = openSettingsKey(key, KEY_QUERY_VALUE);
-    if (!opened) return false;
-    bool read = queryText(opened, "Version", version, size);
-    RegCloseKey(opened);
-    if (!read) copyText(version, size, "-1");
-    return read;
+    return inSettingsKey(key, KEY_QUERY_VALUE, [&](HKEY opened) {
+        if (queryText(opened, "Version", version, size)) return true;
+        copyText(version, size, "-1");
+        return false;
+    });
 }
 
 bool deleteSettings(const char* key) {
-    HKEY opened = openSettingsKey(key, KEY_CREATE_SUB_KEY | KEY_SET_VALUE);
-    if (!opened) return false;
-    RegDeleteValueA(opened, "Media path");
-    RegDeleteValueA(opened, "Sound volume");
-    RegDeleteValueA(opened, "Wait time");
-    RegCloseKey(opened);
-    return true;
+    return inSettingsKey(key, KEY_CREATE_SUB_KEY | KEY_SET_VALUE, [](HKEY opened) {
+        RegDeleteValueA(opened, "Media path");
+        RegDeleteValueA(opened, "Sound volume");
+        RegDeleteValueA(opened, "Wait time");
+        return true;
+    });
 }

@@ -3,14 +3,7 @@
 #include "graphics/frame_buffer.h"
 
 bool probeVideoDecoder(DWORD handler, DWORD compression) {
-    BITMAPINFOHEADER input = {};
-    input.biSize = sizeof(BITMAPINFOHEADER);
-    input.biWidth = frameWidth;
-    input.biHeight = frameHeight;
-    input.biPlanes = 1;
-    input.biBitCount = frameBitsPerPixel;
-    input.biCompression = compression;
-    input.biSizeImage = framePixelBytes;
+    BITMAPINFOHEADER input = frameHeader(compression);
 
     BITMAPINFOHEADER output = input;
     output.biBitCount = frameBitsPerPixel;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "desktop/desktop_store.h"
+#include "registry/text_lines.h"
 
 namespace platform::desktop {
 
@@ -84,12 +85,7 @@ bool DesktopSystemSettings::loadFile() {
         return false;
     }
     int number = 0;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
+    for (const std::string& line : splitLines(text)) {
         ++number;
         if (line.empty() || line[0] == ';') continue;
         const size_t equals = line.find('=');

@@ -24,19 +24,7 @@ void describeMode(const DisplayModeInfo& mode, bool withRefreshRate, DDSURFACEDE
     desc.dwHeight = static_cast<DWORD>(mode.height);
     desc.lPitch = mode.width * (mode.bitsPerPixel / 8);
     desc.dwRefreshRate = withRefreshRate ? static_cast<DWORD>(mode.refreshRate) : 0;
-    DDPIXELFORMAT& format = desc.ddpfPixelFormat;
-    format.dwSize = sizeof(DDPIXELFORMAT);
-    format.dwFlags = DDPF_RGB;
-    format.dwRGBBitCount = static_cast<DWORD>(mode.bitsPerPixel);
-    if (mode.bitsPerPixel == 16) {
-        format.dwRBitMask = 0xF800;
-        format.dwGBitMask = 0x07E0;
-        format.dwBBitMask = 0x001F;
-    } else {
-        format.dwRBitMask = 0xFF0000;
-        format.dwGBitMask = 0x00FF00;
-        format.dwBBitMask = 0x0000FF;
-    }
+    describeRgbFormat(mode.bitsPerPixel, desc.ddpfPixelFormat);
 }
 
 bool matchesTemplate(const DisplayModeInfo& mode, const DDSURFACEDESC2* templ) {
@@ -66,36 +54,9 @@ int requestedDepth(const DDSURFACEDESC2& desc, int modeDepth) {
     return 0;
 }
 
-}  // namespace
-
-bool validDescSize(DWORD size, bool second) {
-    return second ? (size == 124 || size == sizeof(DDSURFACEDESC2)) : (size == 108 || size == sizeof(DDSURFACEDESC));
-}
-
-DDSURFACEDESC2 widen(const DDSURFACEDESC& desc) {
-    DDSURFACEDESC2 wide{};
-    wide.dwSize = sizeof(DDSURFACEDESC2);
-    wide.dwFlags = desc.dwFlags;
-    wide.dwHeight = desc.dwHeight;
-    wide.dwWidth = desc.dwWidth;
-    wide.lPitch = desc.lPitch;
-    wide.dwBackBufferCount = desc.dwBackBufferCount;
-    wide.dwRefreshRate = desc.dwRefreshRate;
-    wide.dwAlphaBitDepth = desc.dwAlphaBitDepth;
-    wide.lpSurface = desc.lpSurface;
-    wide.ddckCKDestOverlay = desc.ddckCKDestOverlay;
-    wide.ddckCKDestBlt = desc.ddckCKDestBlt;
-    wide.ddckCKSrcOverlay = desc.ddckCKSrcOverlay;
-    wide.ddckCKSrcBlt = desc.ddckCKSrcBlt;
-    wide.ddpfPixelFormat = desc.ddpfPixelFormat;
-    wide.ddsCaps.dwCaps = desc.ddsCaps.dwCaps;
-    return wide;
-}
-
-void narrow(const DDSURFACEDESC2& from, DDSURFACEDESC& to) {
-    const DWORD size = to.dwSize;
-    to = DDSURFACEDESC{};
-    to.dwSize = size;
+// The fields the two surface descriptions share; the caller has cleared the rest.
+template <class From, class To>
+void copyCommonFields(const From& from, To& to) {
     to.dwFlags = from.dwFlags;
     to.dwHeight = from.dwHeight;
     to.dwWidth = from.dwWidth;
@@ -110,6 +71,42 @@ void narrow(const DDSURFACEDESC2& from, DDSURFACEDESC& to) {
     to.ddckCKSrcBlt = from.ddckCKSrcBlt;
     to.ddpfPixelFormat = from.ddpfPixelFormat;
     to.ddsCaps.dwCaps = from.ddsCaps.dwCaps;
+}
+
+}  // namespace
+
+bool validDescSize(DWORD size, bool second) {
+    return second ? (size == 124 || size == sizeof(DDSURFACEDESC2)) : (size == 108 || size == sizeof(DDSURFACEDESC));
+}
+
+DDSURFACEDESC2 widen(const DDSURFACEDESC& desc) {
+    DDSURFACEDESC2 wide{};
+    wide.dwSize = sizeof(DDSURFACEDESC2);
+    copyCommonFields(desc, wide);
+    return wide;
+}
+
+void narrow(const DDSURFACEDESC2& from, DDSURFACEDESC& to) {
+    const DWORD size = to.dwSize;
+    to = DDSURFACEDESC{};
+    to.dwSize = size;
+    copyCommonFields(from, to);
+}
+
+void describeRgbFormat(int bitsPerPixel, DDPIXELFORMAT& format) {
+    format = DDPIXELFORMAT{};
+    format.dwSize = sizeof(DDPIXELFORMAT);
+    format.dwFlags = DDPF_RGB;
+    format.dwRGBBitCount = static_cast<DWORD>(bitsPerPixel);
+    if (bitsPerPixel == 16) {
+        format.dwRBitMask = 0xF800;
+        format.dwGBitMask = 0x07E0;
+        format.dwBBitMask = 0x001F;
+    } else {
+        format.dwRBitMask = 0xFF0000;
+        format.dwGBitMask = 0x00FF00;
+        format.dwBBitMask = 0x0000FF;
+    }
 }
 
 Device::Device() : state_(std::make_shared<DeviceState>()) {

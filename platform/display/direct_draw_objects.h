@@ -99,7 +99,6 @@ private:
     void rotateChain();
     void presentFront();
     void fillCaps(DDSCAPS2& caps) const;
-    void fillPixelFormat(DDPIXELFORMAT& format) const;
     std::optional<SourceKey> blitKey() const;
 
     std::shared_ptr<DeviceState> device_;
@@ -164,5 +163,8 @@ private:
 DDSURFACEDESC2 widen(const DDSURFACEDESC& desc);
 void narrow(const DDSURFACEDESC2& from, DDSURFACEDESC& to);
 bool validDescSize(DWORD size, bool second);
+// The RGB layout of a surface of the given depth: R5 G6 B5 at 16 bits,
+// X8R8G8B8 otherwise.
+void describeRgbFormat(int bitsPerPixel, DDPIXELFORMAT& format);
 
 }  // namespace platform::detail

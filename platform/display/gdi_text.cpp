@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "display/blit.h"
@@ -72,6 +74,16 @@ void drawGlyph(const PixelTarget& target, const RECT& clip, const GlyphImage& gl
     }
 }
 
+// Sets one text attribute of a device context and answers the one it
+// replaces, or failure for a handle that is no device context.
+template <class Value>
+Value replaceAttribute(HDC dc, Value GdiDeviceContext::*attribute, std::type_identity_t<Value> value,
+                       std::type_identity_t<Value> failure) {
+    GdiDeviceContext* context = gdi().deviceContext(dc);
+    if (!context) return failure;
+    return std::exchange(context->*attribute, value);
+}
+
 int alignedLeft(const RECT& rect, int width, UINT format) {
     if (format & DT_CENTER) return rect.left + (rect.right - rect.left - width) / 2;
     if (format & DT_RIGHT) return rect.right - width;
@@ -88,27 +100,16 @@ int alignedTop(const RECT& rect, int height, UINT format) {
 }  // namespace
 
 COLORREF WINAPI SetTextColor(HDC dc, COLORREF colour) {
-    GdiDeviceContext* context = gdi().deviceContext(dc);
-    if (!context) return CLR_INVALID;
-    const COLORREF previous = context->textColour;
-    context->textColour = colour & 0xFFFFFF;
-    return previous;
+    return replaceAttribute(dc, &GdiDeviceContext::textColour, colour & 0xFFFFFF, CLR_INVALID);
 }
 
 COLORREF WINAPI SetBkColor(HDC dc, COLORREF colour) {
-    GdiDeviceContext* context = gdi().deviceContext(dc);
-    if (!context) return CLR_INVALID;
-    const COLORREF previous = context->backgroundColour;
-    context->backgroundColour = colour & 0xFFFFFF;
-    return previous;
+    return replaceAttribute(dc, &GdiDeviceContext::backgroundColour, colour & 0xFFFFFF, CLR_INVALID);
 }
 
 int WINAPI SetBkMode(HDC dc, int mode) {
-    GdiDeviceContext* context = gdi().deviceContext(dc);
-    if (!context || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
-    const int previous = context->backgroundMode;
-    context->backgroundMode = mode;
-    return previous;
+    if (mode != TRANSPARENT && mode != OPAQUE) return 0;
+    return replaceAttribute(dc, &GdiDeviceContext::backgroundMode, mode, 0);
 }
 
 HFONT WINAPI CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,

@@ -258,22 +258,6 @@ void Surface::fillCaps(DDSCAPS2& caps) const {
     caps.dwCaps = caps_;
 }
 
-void Surface::fillPixelFormat(DDPIXELFORMAT& format) const {
-    format = DDPIXELFORMAT{};
-    format.dwSize = sizeof(DDPIXELFORMAT);
-    format.dwFlags = DDPF_RGB;
-    format.dwRGBBitCount = static_cast<DWORD>(bitsPerPixel_);
-    if (bitsPerPixel_ == 16) {
-        format.dwRBitMask = 0xF800;
-        format.dwGBitMask = 0x07E0;
-        format.dwBBitMask = 0x001F;
-    } else {
-        format.dwRBitMask = 0xFF0000;
-        format.dwGBitMask = 0x00FF00;
-        format.dwBBitMask = 0x0000FF;
-    }
-}
-
 HRESULT Surface::GetCaps(LPDDSCAPS2 caps) {
     if (!caps) return DDERR_INVALIDPARAMS;
     fillCaps(*caps);
@@ -282,7 +266,7 @@ HRESULT Surface::GetCaps(LPDDSCAPS2 caps) {
 
 HRESULT Surface::GetPixelFormat(LPDDPIXELFORMAT format) {
     if (!format) return DDERR_INVALIDPARAMS;
-    fillPixelFormat(*format);
+    describeRgbFormat(bitsPerPixel_, *format);
     return DD_OK;
 }
 
@@ -304,7 +288,7 @@ HRESULT Surface::GetSurfaceDesc(LPDDSURFACEDESC2 desc) {
         desc->dwFlags |= DDSD_CKSRCBLT;
         desc->ddckCKSrcBlt = *sourceKey_;
     }
-    fillPixelFormat(desc->ddpfPixelFormat);
+    describeRgbFormat(bitsPerPixel_, desc->ddpfPixelFormat);
     fillCaps(desc->ddsCaps);
     return DD_OK;
 }

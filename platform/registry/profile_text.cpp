@@ -1,6 +1,7 @@
 #include "registry/profile_text.h"
 
 #include "kernel/file_names.h"
+#include "registry/text_lines.h"
 
 namespace platform {
 
@@ -35,16 +36,9 @@ bool keyLine(const std::string& line, std::string& key, std::string& value) {
 
 }  // namespace
 
-ProfileText::ProfileText(const std::string& text) {
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
+ProfileText::ProfileText(const std::string& text) : lines_(splitLines(text)) {
+    for (std::string& line : lines_)
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines_.push_back(line);
-        start = end + 1;
-    }
 }
 
 std::string ProfileText::text() const {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "registry/text_lines.h"
 #include "win/registry.h"
 
 namespace platform {
@@ -272,12 +273,7 @@ bool parseRegistry(const std::string& text, RegistryTree& tree, RegistryParseErr
     RegistryTree parsed;
     RegistryKey* current = nullptr;
     int number = 0;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
+    for (std::string& line : splitLines(text)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == ';') continue;

@@ -1,6 +1,7 @@
 #include "user/mouse_state.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "user/window_table.h"
@@ -28,9 +29,7 @@ bool MouseState::swapped() const {
 
 bool MouseState::setSwapped(bool swap) {
     std::lock_guard guard(lock_);
-    bool previous = swapped_;
-    swapped_ = swap;
-    return previous;
+    return std::exchange(swapped_, swap);
 }
 
 void MouseState::setButton(MouseButton button, bool down) {
@@ -54,9 +53,7 @@ HCURSOR MouseState::cursor() const {
 
 HCURSOR MouseState::setCursor(HCURSOR cursor) {
     std::lock_guard guard(lock_);
-    HCURSOR previous = cursor_;
-    cursor_ = cursor;
-    return previous;
+    return std::exchange(cursor_, cursor);
 }
 
 int MouseState::changeShowCount(int delta) {

@@ -49,23 +49,17 @@ protected:
 
     // Pixels of exactly this colour, and pixels that are not black at all.
     Extent extentOf(COLORREF colour) {
-        Extent extent;
-        for (int y = 0; y < 600; ++y)
-            for (int x = 0; x < 800; ++x)
-                if (GetPixel(dc, x, y) == colour) {
-                    ++extent.count;
-                    extent.left = std::min(extent.left, x);
-                    extent.right = std::max(extent.right, x);
-                    extent.top = std::min(extent.top, y);
-                    extent.bottom = std::max(extent.bottom, y);
-                }
-        return extent;
+        return extentWhere([colour](COLORREF pixel) { return pixel == colour; });
     }
     Extent extentOfAnything() {
+        return extentWhere([](COLORREF pixel) { return pixel != RGB(0, 0, 0); });
+    }
+    template <class Matches>
+    Extent extentWhere(Matches matches) {
         Extent extent;
         for (int y = 0; y < 600; ++y)
             for (int x = 0; x < 800; ++x)
-                if (GetPixel(dc, x, y) != RGB(0, 0, 0)) {
+                if (matches(GetPixel(dc, x, y))) {
                     ++extent.count;
                     extent.left = std::min(extent.left, x);
                     extent.right = std::max(extent.right, x);

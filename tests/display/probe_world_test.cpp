@@ -129,6 +129,15 @@ TEST_F(ProbeWorldTest, DirectInputEntryIsNotImplementedYet) {
 }
 
 // The probe's climb from DirectDraw 1 up, on a device in normal mode.
+// A primary surface asked for with the first DirectDraw's 108-byte description.
+DDSURFACEDESC primaryRequest() {
+    DDSURFACEDESC desc{};
+    desc.dwSize = 108;
+    desc.dwFlags = DDSD_CAPS;
+    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+    return desc;
+}
+
 struct InterfaceCase {
     const char* name;
     bool platform::DirectXInstallation::*flag;
@@ -154,10 +163,7 @@ protected:
             result = directDraw->QueryInterface(*GetParam().iid, object);
         } else {
             EXPECT_EQ(directDraw->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
-            DDSURFACEDESC desc{};
-            desc.dwSize = 108;
-            desc.dwFlags = DDSD_CAPS;
-            desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+            DDSURFACEDESC desc = primaryRequest();
             IDirectDrawSurface* surface = nullptr;
             EXPECT_EQ(directDraw->CreateSurface(&desc, &surface, nullptr), DD_OK);
             result = surface->QueryInterface(*GetParam().iid, object);
@@ -204,10 +210,7 @@ TEST_F(ProbeWorldTest, NormalModePrimaryHasTheDesktopsSize) {
     adapter().desktopMode = {1280, 1024, 32, 60};
     IDirectDraw* directDraw = nullptr;
     ASSERT_EQ(DirectDrawCreate(nullptr, &directDraw, nullptr), DD_OK);
-    DDSURFACEDESC desc{};
-    desc.dwSize = 108;
-    desc.dwFlags = DDSD_CAPS;
-    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+    DDSURFACEDESC desc = primaryRequest();
     IDirectDrawSurface* surface = nullptr;
     EXPECT_EQ(directDraw->CreateSurface(&desc, &surface, nullptr), DDERR_NOCOOPERATIVELEVELSET);
     ASSERT_EQ(directDraw->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);

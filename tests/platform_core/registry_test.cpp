@@ -40,6 +40,8 @@ protected:
         data.assign(size, 0);
         return RegQueryValueExA(key, name, nullptr, &type, data.data(), &size);
     }
+    // Every one of valueCases reads back from the key with its type and bytes.
+    void expectTheValueCases(HKEY key);
 };
 
 // --- Values keep their exact type and bytes --------------------------------------
@@ -62,12 +64,7 @@ const ValueCase valueCases[] = {
     {"Odd type", 0x12345678, {9}},
 };
 
-TEST_F(RegistryTest, ValuesReadBackWithTheTypeAndBytesWritten) {
-    HKEY key = create(HKEY_LOCAL_MACHINE, settingsKey);
-    for (const auto& c : valueCases)
-        ASSERT_EQ(RegSetValueExA(key, c.name, 0, c.type, c.data.data(), static_cast<DWORD>(c.data.size())),
-                  ERROR_SUCCESS)
-            << c.name;
+void RegistryTest::expectTheValueCases(HKEY key) {
     for (const auto& c : valueCases) {
         DWORD type = 0;
         Bytes data;
@@ -75,6 +72,15 @@ TEST_F(RegistryTest, ValuesReadBackWithTheTypeAndBytesWritten) {
         EXPECT_EQ(type, c.type) << c.name;
         EXPECT_EQ(data, c.data) << c.name;
     }
+}
+
+TEST_F(RegistryTest, ValuesReadBackWithTheTypeAndBytesWritten) {
+    HKEY key = create(HKEY_LOCAL_MACHINE, settingsKey);
+    for (const auto& c : valueCases)
+        ASSERT_EQ(RegSetValueExA(key, c.name, 0, c.type, c.data.data(), static_cast<DWORD>(c.data.size())),
+                  ERROR_SUCCESS)
+            << c.name;
+    expectTheValueCases(key);
     RegCloseKey(key);
 }
 
@@ -89,13 +95,7 @@ TEST_F(RegistryTest, ValuesSurviveTheStoreIntoAFreshMachine) {
     later.store.text = saved;
     HKEY again = nullptr;
     ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, settingsKey, 0, KEY_READ, &again), ERROR_SUCCESS);
-    for (const auto& c : valueCases) {
-        DWORD type = 0;
-        Bytes data;
-        ASSERT_EQ(read(again, c.name, type, data), ERROR_SUCCESS) << c.name;
-        EXPECT_EQ(type, c.type) << c.name;
-        EXPECT_EQ(data, c.data) << c.name;
-    }
+    expectTheValueCases(again);
 }
 
 TEST_F(RegistryTest, TooSmallBufferCopiesNothingAndAnswersTheSize) {

@@ -127,22 +127,29 @@ TEST(DownloadPrompt, DirectXIsAskedForBeforeTheCodec) {
 
 // --- Failures ----------------------------------------------------------------------
 
-TEST(Failure, UnreadableSettingsEndWithTheSettingsMessage) {
+// A setting the session needs before it sets anything up.
+struct UnreadableSettingCase {
+    const char* name;
+    const char* setting;
+};
+
+class UnreadableSetting : public ::testing::TestWithParam<UnreadableSettingCase> {};
+
+TEST_P(UnreadableSetting, EndsWithTheSettingsMessage) {
     SessionFixture machine;
-    machine.removeSetting("Sound volume");
+    machine.removeSetting(GetParam().setting);
     EXPECT_EQ(machine.run(), 255);
     expectNothingSetUp(machine);
     expectOneMessage(machine, sessionMessages::settings);
     EXPECT_EQ(machine.mediaFiles(), storedNames);
 }
 
-TEST(Failure, AnUnreadableMediaPathEndsWithTheSettingsMessage) {
-    SessionFixture machine;
-    machine.removeSetting("Media path");
-    EXPECT_EQ(machine.run(), 255);
-    expectNothingSetUp(machine);
-    expectOneMessage(machine, sessionMessages::settings);
-}
+INSTANTIATE_TEST_SUITE_P(Failure, UnreadableSetting,
+                         ::testing::Values(UnreadableSettingCase{"SoundVolume", "Sound volume"},
+                                           UnreadableSettingCase{"MediaPath", "Media path"}),
+                         [](const ::testing::TestParamInfo<UnreadableSettingCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(Failure, AWindowClassThatCannotBeRegisteredEndsWithTheWindowMessage) {
     SessionFixture machine;
@@ -165,23 +172,32 @@ TEST(Failure, ADisplayThatCannotBeSetUpEndsWithoutAMessage) {
     EXPECT_EQ(machine.mediaFiles(), storedNames);
 }
 
-TEST(Failure, AMissingSoundTrackEndsWithTheMediaMessageAndTheVideoRenamedBack) {
+// A missing track: the display is taken down again and the track that is
+// there is left under its own name.
+struct MissingTrackCase {
+    const char* name;
+    const char* removed;
+    const char* left;
+};
+
+class MissingTrack : public ::testing::TestWithParam<MissingTrackCase> {};
+
+TEST_P(MissingTrack, EndsWithTheMediaMessageAndTheOtherTrackUnderItsName) {
+    const MissingTrackCase& c = GetParam();
     SessionFixture machine;
-    machine.removeMediaFile("screen1.dat");
+    machine.removeMediaFile(c.removed);
     EXPECT_EQ(machine.run(), 255);
     expectTakenDown(machine);
     EXPECT_TRUE(machine.sim.display.frames.empty());
     expectOneMessage(machine, sessionMessages::media);
-    EXPECT_EQ(machine.mediaFiles(), std::set<std::string>{"screen0.dat"});
+    EXPECT_EQ(machine.mediaFiles(), std::set<std::string>{c.left});
 }
 
-TEST(Failure, AMissingVideoTrackLeavesTheSoundTrackUntouched) {
-    SessionFixture machine;
-    machine.removeMediaFile("screen0.dat");
-    EXPECT_EQ(machine.run(), 255);
-    expectTakenDown(machine);
-    expectOneMessage(machine, sessionMessages::media);
-    EXPECT_EQ(machine.mediaFiles(), std::set<std::string>{"screen1.dat"});
-}
+INSTANTIATE_TEST_SUITE_P(Failure, MissingTrack,
+                         ::testing::Values(MissingTrackCase{"SoundTrack", "screen1.dat", "screen0.dat"},
+                                           MissingTrackCase{"VideoTrack", "screen0.dat", "screen1.dat"}),
+                         [](const ::testing::TestParamInfo<MissingTrackCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

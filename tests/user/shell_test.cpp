@@ -1,5 +1,7 @@
 // Opening addresses through the shell, and the sim's Display Properties
 // control panel.
+#include <string>
+
 #include "user/machine_windows.h"
 #include "user_fixture.h"
 
@@ -102,6 +104,16 @@ TEST_F(UserTest, ShellExecuteAReturnsTheSameOutcome) {
 
 namespace {
 HWND findDisplayProperties() { return FindWindowA("#32770", "Display Properties"); }
+
+// CreateProcessA as the saver calls it, with a 68-byte STARTUPINFOA.
+BOOL createProcess(const char* line, PROCESS_INFORMATION& process) {
+    std::string commandLine = line;  // CreateProcessA may write into it
+    STARTUPINFOA startup{};
+    startup.cb = 68;
+    process = PROCESS_INFORMATION{};
+    return CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                          &process);
+}
 }  // namespace
 
 TEST_F(UserTest, SimControlPanelOpensANewDisplayPropertiesWindow) {
@@ -130,12 +142,8 @@ TEST_F(UserTest, CreateProcessOfTheControlPanelOpensDisplayPropertiesOnTheSim) {
     PostMessageA(old, WM_CLOSE, 0, 0);
     ASSERT_EQ(findDisplayProperties(), nullptr);
 
-    char commandLine[] = "control.exe desk.cpl,,1";
-    STARTUPINFOA startup{};
-    startup.cb = 68;
-    PROCESS_INFORMATION process{};
-    ASSERT_TRUE(CreateProcessA(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                               &process));
+    PROCESS_INFORMATION process;
+    ASSERT_TRUE(createProcess("control.exe desk.cpl,,1", process));
     HWND opened = findDisplayProperties();
     ASSERT_NE(opened, nullptr);
     EXPECT_NE(opened, old);
@@ -150,11 +158,7 @@ TEST_F(UserTest, CreateProcessOfTheControlPanelOpensDisplayPropertiesOnTheSim) {
 }
 
 TEST_F(UserTest, CreateProcessOfAnythingElseFailsOnTheSim) {
-    char commandLine[] = "calc.exe";
-    STARTUPINFOA startup{};
-    startup.cb = 68;
-    PROCESS_INFORMATION process{};
-    EXPECT_FALSE(CreateProcessA(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                &process));
+    PROCESS_INFORMATION process;
+    EXPECT_FALSE(createProcess("calc.exe", process));
     EXPECT_EQ(findDisplayProperties(), nullptr);
 }

@@ -73,18 +73,7 @@ bool AudioEncoder::open(AudioCodec codec, int sampleRate) {
 
 bool AudioEncoder::send(AVFrame* frame, std::vector<EncodedPacket>& out) {
     if (avcodec_send_frame(context_, frame) < 0) return false;
-    for (;;) {
-        int result = avcodec_receive_packet(context_, packet_);
-        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return true;
-        if (result < 0) return false;
-        EncodedPacket coded;
-        coded.data.assign(packet_->data, packet_->data + packet_->size);
-        coded.pts = packet_->pts;
-        coded.dts = packet_->dts;
-        coded.key = true;
-        out.push_back(std::move(coded));
-        av_packet_unref(packet_);
-    }
+    return receivePackets(context_, packet_, KeyPackets::All, out);
 }
 
 bool AudioEncoder::encodeAll(const std::vector<float>& stereo, std::vector<EncodedPacket>& out) {

@@ -54,18 +54,7 @@ bool VideoEncoder::encode(bool flush, std::vector<EncodedPacket>& out) {
         if (context_->flags & AV_CODEC_FLAG_QSCALE) picture_->quality = context_->global_quality;
         if (avcodec_send_frame(context_, picture_) < 0) return false;
     }
-    for (;;) {
-        int result = avcodec_receive_packet(context_, packet_);
-        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return true;
-        if (result < 0) return false;
-        EncodedPacket coded;
-        coded.data.assign(packet_->data, packet_->data + packet_->size);
-        coded.pts = packet_->pts;
-        coded.dts = packet_->dts;
-        coded.key = (packet_->flags & AV_PKT_FLAG_KEY) != 0;
-        out.push_back(std::move(coded));
-        av_packet_unref(packet_);
-    }
+    return receivePackets(context_, packet_, KeyPackets::Flagged, out);
 }
 
 }  // namespace mediagen

@@ -39,25 +39,33 @@ start_x_server() {
   export DISPLAY=:$display_number
 }
 
-# Starts the installed saver with /s and waits until its window is up and
-# the video has been playing for a moment.
+# The grey-level spread of a screenshot: 0 for one flat colour.
+screen_spread() {
+  import -window root "$1"
+  convert "$1" -colorspace Gray -format '%[fx:standard_deviation]' info:
+}
+
+# Starts the installed saver with /s and waits (up to 60 s, for a loaded
+# machine) until the video is on the screen.
 start_saver() {
   # Xvfb has no GPU: SDL's GL renderer would load the GL driver and unload it
   # again at exit, which the leak checker can no longer attribute. The
   # software renderer is what such a server offers anyway.
   SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 "$installed" /s >"$work/saver.log" 2>&1 &
   saver_pid=$!
-  for _ in $(seq 100); do
-    xdotool search --onlyvisible --name . >/dev/null 2>&1 && break
-    sleep 0.1
+  local spread=0
+  for _ in $(seq 120); do
+    kill -0 "$saver_pid" 2>/dev/null || fail "the saver ended by itself"
+    spread=$(screen_spread "$work/first.png")
+    awk -v s="$spread" 'BEGIN { exit !(s > 0.02) }' && return 0
+    sleep 0.5
   done
-  sleep 3
-  kill -0 "$saver_pid" 2>/dev/null || fail "the saver ended by itself"
+  fail "no picture on the screen (deviation $spread)"
 }
 
-# Passes when the saver ends within 15 s with exit code 0.
+# Passes when the saver ends within 30 s with exit code 0.
 expect_clean_exit() {
-  for _ in $(seq 150); do
+  for _ in $(seq 300); do
     kill -0 "$saver_pid" 2>/dev/null || break
     sleep 0.1
   done
