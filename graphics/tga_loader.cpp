@@ -58,7 +58,7 @@ TgaHeader readHeader(TgaStream& stream) {
     header.idLength = stream.next();
     header.colourMapType = stream.next();
     header.imageType = stream.next();
-    for (int i = 3; i < 12; ++i) stream.next();  // colour-map specification and origin: ignored
+    for (int i = 3; i < 12; ++i) stream.next();  // colour-map fields and origin: ignored
     header.width = stream.nextWord16();
     header.height = stream.nextWord16();
     header.pixelDepth = stream.next();

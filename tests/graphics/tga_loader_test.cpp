@@ -31,7 +31,7 @@ Bytes tgaHeader(const TgaHeaderFields& f) {
     header[0] = f.idLength;
     header[1] = f.colourMapType;
     header[2] = f.imageType;
-    header[3] = 0x11;  // colour-map specification and origins: ignored
+    header[3] = 0x11;  // colour-map fields and origins: ignored
     header[8] = 0x22;
     header[12] = uint8_t(f.width);
     header[13] = uint8_t(f.width >> 8);

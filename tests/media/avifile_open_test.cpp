@@ -23,6 +23,15 @@ protected:
         std::filesystem::create_directories(std::filesystem::path(sim.driveFolder()) / "media");
         std::ofstream(std::filesystem::path(sim.driveFolder()) / "media" / name, std::ios::binary) << bytes;
     }
+    // A five-frame video opened as far as a frame decoder on its stream.
+    void openVideoWithDecoder() {
+        std::string path = fixture("numbered --frames 5", "video.avi");
+        AVIFileInit();
+        ASSERT_EQ(AVIFileOpenA(&file, path.c_str(), OF_READ, nullptr), 0);
+        ASSERT_EQ(AVIFileGetStream(file, &stream, streamtypeVIDEO, 0), 0);
+        frames = AVIStreamGetFrameOpen(stream, nullptr);
+        ASSERT_NE(frames, nullptr);
+    }
     void expectNothingOpen() {
         platform::AviObjectCounts counts = platform::aviObjectCounts();
         EXPECT_EQ(counts.files, 0u);
@@ -32,6 +41,9 @@ protected:
     }
 
     platform::sim::SimMachine sim;
+    PAVIFILE file = nullptr;
+    PAVISTREAM stream = nullptr;
+    PGETFRAME frames = nullptr;
 };
 
 TEST_F(AviFileOpen, OpensAVideoStreamWithItsDescription) {
@@ -137,14 +149,7 @@ TEST_F(AviFileOpen, AMissingFileIsAnOpenFailure) {
 }
 
 TEST_F(AviFileOpen, ReleasingTheFileFirstLeavesItsStreamsWorking) {
-    std::string path = fixture("numbered --frames 5", "video.avi");
-    AVIFileInit();
-    PAVIFILE file = nullptr;
-    ASSERT_EQ(AVIFileOpenA(&file, path.c_str(), OF_READ, nullptr), 0);
-    PAVISTREAM stream = nullptr;
-    ASSERT_EQ(AVIFileGetStream(file, &stream, streamtypeVIDEO, 0), 0);
-    PGETFRAME frames = AVIStreamGetFrameOpen(stream, nullptr);
-    ASSERT_NE(frames, nullptr);
+    ASSERT_NO_FATAL_FAILURE(openVideoWithDecoder());
     EXPECT_EQ(AVIFileRelease(file), 0u);
     EXPECT_EQ(AVIStreamRelease(stream), 1u);  // the frame decoder still holds it
     EXPECT_EQ(media_test::frameNumberOf(AVIStreamGetFrame(frames, 3)), 3);
@@ -154,13 +159,7 @@ TEST_F(AviFileOpen, ReleasingTheFileFirstLeavesItsStreamsWorking) {
 }
 
 TEST_F(AviFileOpen, ReleasedHandlesAreRefused) {
-    std::string path = fixture("numbered --frames 5", "video.avi");
-    AVIFileInit();
-    PAVIFILE file = nullptr;
-    ASSERT_EQ(AVIFileOpenA(&file, path.c_str(), OF_READ, nullptr), 0);
-    PAVISTREAM stream = nullptr;
-    ASSERT_EQ(AVIFileGetStream(file, &stream, streamtypeVIDEO, 0), 0);
-    PGETFRAME frames = AVIStreamGetFrameOpen(stream, nullptr);
+    ASSERT_NO_FATAL_FAILURE(openVideoWithDecoder());
     ASSERT_EQ(AVIStreamGetFrameClose(frames), 0);
     ASSERT_EQ(AVIStreamRelease(stream), 0u);
     ASSERT_EQ(AVIFileRelease(file), 0u);
