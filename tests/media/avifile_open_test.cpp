@@ -23,14 +23,19 @@ protected:
         std::filesystem::create_directories(std::filesystem::path(sim.driveFolder()) / "media");
         std::ofstream(std::filesystem::path(sim.driveFolder()) / "media" / name, std::ios::binary) << bytes;
     }
+    struct OpenVideo {
+        PAVIFILE file = nullptr;
+        PAVISTREAM stream = nullptr;
+        PGETFRAME frames = nullptr;
+    };
     // A five-frame video opened as far as a frame decoder on its stream.
-    void openVideoWithDecoder() {
+    void openVideoWithDecoder(OpenVideo& video) {
         std::string path = fixture("numbered --frames 5", "video.avi");
         AVIFileInit();
-        ASSERT_EQ(AVIFileOpenA(&file, path.c_str(), OF_READ, nullptr), 0);
-        ASSERT_EQ(AVIFileGetStream(file, &stream, streamtypeVIDEO, 0), 0);
-        frames = AVIStreamGetFrameOpen(stream, nullptr);
-        ASSERT_NE(frames, nullptr);
+        ASSERT_EQ(AVIFileOpenA(&video.file, path.c_str(), OF_READ, nullptr), 0);
+        ASSERT_EQ(AVIFileGetStream(video.file, &video.stream, streamtypeVIDEO, 0), 0);
+        video.frames = AVIStreamGetFrameOpen(video.stream, nullptr);
+        ASSERT_NE(video.frames, nullptr);
     }
     void expectNothingOpen() {
         platform::AviObjectCounts counts = platform::aviObjectCounts();
@@ -41,9 +46,6 @@ protected:
     }
 
     platform::sim::SimMachine sim;
-    PAVIFILE file = nullptr;
-    PAVISTREAM stream = nullptr;
-    PGETFRAME frames = nullptr;
 };
 
 TEST_F(AviFileOpen, OpensAVideoStreamWithItsDescription) {
@@ -149,29 +151,31 @@ TEST_F(AviFileOpen, AMissingFileIsAnOpenFailure) {
 }
 
 TEST_F(AviFileOpen, ReleasingTheFileFirstLeavesItsStreamsWorking) {
-    ASSERT_NO_FATAL_FAILURE(openVideoWithDecoder());
-    EXPECT_EQ(AVIFileRelease(file), 0u);
-    EXPECT_EQ(AVIStreamRelease(stream), 1u);  // the frame decoder still holds it
-    EXPECT_EQ(media_test::frameNumberOf(AVIStreamGetFrame(frames, 3)), 3);
-    EXPECT_EQ(AVIStreamGetFrameClose(frames), 0);
+    OpenVideo video;
+    ASSERT_NO_FATAL_FAILURE(openVideoWithDecoder(video));
+    EXPECT_EQ(AVIFileRelease(video.file), 0u);
+    EXPECT_EQ(AVIStreamRelease(video.stream), 1u);  // the frame decoder still holds it
+    EXPECT_EQ(media_test::frameNumberOf(AVIStreamGetFrame(video.frames, 3)), 3);
+    EXPECT_EQ(AVIStreamGetFrameClose(video.frames), 0);
     AVIFileExit();
     expectNothingOpen();
 }
 
 TEST_F(AviFileOpen, ReleasedHandlesAreRefused) {
-    ASSERT_NO_FATAL_FAILURE(openVideoWithDecoder());
-    ASSERT_EQ(AVIStreamGetFrameClose(frames), 0);
-    ASSERT_EQ(AVIStreamRelease(stream), 0u);
-    ASSERT_EQ(AVIFileRelease(file), 0u);
+    OpenVideo video;
+    ASSERT_NO_FATAL_FAILURE(openVideoWithDecoder(video));
+    ASSERT_EQ(AVIStreamGetFrameClose(video.frames), 0);
+    ASSERT_EQ(AVIStreamRelease(video.stream), 0u);
+    ASSERT_EQ(AVIFileRelease(video.file), 0u);
 
-    EXPECT_EQ(AVIStreamGetFrameClose(frames), AVIERR_BADHANDLE);
-    EXPECT_EQ(AVIStreamGetFrame(frames, 0), nullptr);
-    EXPECT_EQ(AVIStreamRelease(stream), 0u);
-    EXPECT_EQ(AVIStreamLength(stream), -1);
+    EXPECT_EQ(AVIStreamGetFrameClose(video.frames), AVIERR_BADHANDLE);
+    EXPECT_EQ(AVIStreamGetFrame(video.frames, 0), nullptr);
+    EXPECT_EQ(AVIStreamRelease(video.stream), 0u);
+    EXPECT_EQ(AVIStreamLength(video.stream), -1);
     LONG size = 0;
-    EXPECT_EQ(AVIStreamReadFormat(stream, 0, nullptr, &size), AVIERR_BADHANDLE);
-    EXPECT_EQ(AVIStreamGetFrameOpen(stream, nullptr), nullptr);
-    EXPECT_EQ(AVIFileGetStream(file, &stream, streamtypeVIDEO, 0), AVIERR_BADHANDLE);
+    EXPECT_EQ(AVIStreamReadFormat(video.stream, 0, nullptr, &size), AVIERR_BADHANDLE);
+    EXPECT_EQ(AVIStreamGetFrameOpen(video.stream, nullptr), nullptr);
+    EXPECT_EQ(AVIFileGetStream(video.file, &video.stream, streamtypeVIDEO, 0), AVIERR_BADHANDLE);
     EXPECT_EQ(AVIFileRelease(nullptr), 0u);
     AVIFileExit();
     expectNothingOpen();

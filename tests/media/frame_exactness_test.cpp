@@ -10,13 +10,9 @@
 
 namespace {
 
-struct Layout {
-    const char* name;
-    const char* fixture;
-    int frames;
-};
+using media_test::StreamLayout;
 
-const Layout kLayouts[] = {
+const StreamLayout kLayouts[] = {
     {"Plain", "numbered --frames 40 --gop 12", 40},
     {"BFrames", "numbered --frames 40 --gop 12 --bframes", 40},
     {"PackedBFrames", "numbered --frames 40 --gop 12 --packed", 40},
@@ -25,7 +21,7 @@ const Layout kLayouts[] = {
     {"OddSizeXvid", "numbered --frames 20 --size 176x144 --tag XVID --bframes", 20},
 };
 
-class FrameExactness : public ::testing::TestWithParam<Layout> {
+class FrameExactness : public ::testing::TestWithParam<StreamLayout> {
 protected:
     void SetUp() override {
         std::string file = mediaFixture(GetParam().fixture);

@@ -14,15 +14,11 @@
 
 namespace {
 
-struct Layout {
-    const char* name;
-    const char* fixture;
-    int frames;
-};
+using media_test::StreamLayout;
 
 // Priming decodes one picture for a plain stream, two or more when the first
 // frame waits for the reference after it.
-const Layout kLayouts[] = {
+const StreamLayout kLayouts[] = {
     {"Plain", "numbered --frames 40 --gop 12", 40},
     {"BFrames", "numbered --frames 40 --gop 12 --bframes", 40},
     {"PackedBFrames", "numbered --frames 40 --gop 12 --packed", 40},
@@ -70,7 +66,7 @@ const Order kOrders[] = {
      }},
 };
 
-class LoopSeam : public ::testing::TestWithParam<std::tuple<Layout, Order>> {
+class LoopSeam : public ::testing::TestWithParam<std::tuple<StreamLayout, Order>> {
 protected:
     void SetUp() override {
         std::string file = mediaFixture(std::get<0>(GetParam()).fixture);

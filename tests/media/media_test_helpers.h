@@ -28,6 +28,13 @@ struct OpenedStream {
     PAVISTREAM stream = nullptr;
 };
 
+// A video layout the frame tests play: a generator fixture and its frame count.
+struct StreamLayout {
+    const char* name;
+    const char* fixture;
+    int frames;
+};
+
 // The number a numbered fixture's frame shows, from a packed 24-bit DIB; -1
 // when unreadable or not a 24-bit DIB.
 int frameNumberOf(const void* packedDib);
