@@ -2,6 +2,7 @@
 // bitmap (131) and the program icon join with the software cursor.
 #include <windows.h>
 
+#include "resources/product.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -12,7 +13,7 @@ constexpr DWORD dialogStyle = WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_CENTER 
 constexpr char dialogFont[] = "MS Sans Serif";
 constexpr int dialogPointSize = 10;
 // The title bar of a dialog before its procedure sets its own.
-constexpr char dialogCaption[] = "\"Mireval 2\" Screensaver v2.1";
+constexpr const char* dialogCaption = product::caption;
 
 constexpr DialogItemTemplate configureItems[] = {
     {-1, DialogItemKind::StaticText, 7, 7, 185, 22,

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "resources/resource_ids.h"
-#include "shell/product.h"
+#include "resources/product.h"
 #include "shell/run_state.h"
 
 INT_PTR CALLBACK ConfigureDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -18,7 +18,7 @@
 #include "shell/download_prompts.h"
 #include "shell/frame_loop.h"
 #include "shell/media_names.h"
-#include "shell/product.h"
+#include "resources/product.h"
 #include "shell/run_state.h"
 #include "shell/saver_session.h"
 #include "shell/saver_window.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/product.h"
+#include "resources/product.h"
 #include "shell/session.h"
 #include "system/settings.h"
 

@@ -8,6 +8,7 @@
 // objects behind it outlive the Machine.
 #pragma once
 
+#include "core/host/audio.h"
 #include "core/host/clock.h"
 #include "core/host/dialogs.h"
 #include "core/host/display.h"
@@ -26,6 +27,7 @@ struct Host {
     HostShell* shell = nullptr;
     HostStore* store = nullptr;
     HostSystemSettings* systemSettings = nullptr;
+    HostAudio* audio = nullptr;
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "core/process.h"
 
-#include "win/entry.h"
+#include <cstdio>
+#include <cstdlib>
 
 namespace platform {
 
@@ -10,13 +11,17 @@ HINSTANCE programInstance() {
     return reinterpret_cast<HINSTANCE>(&module);
 }
 
-int startProgram(const std::string& commandLine, const std::string& modulePath) {
+int startProgram(const Program& program, const std::string& commandLine, const std::string& modulePath) {
+    if (!program.entry) {
+        std::fprintf(stderr, "platform: a program was started without an entry point\n");
+        std::abort();
+    }
     Process& process = machine().service<Process>();
     process.commandLine = commandLine;
     process.modulePath = modulePath;
-    if (!process.resources) process.resources = &programResources();
+    process.resources = program.resources;
     std::string line = commandLine;
-    return WinMain(programInstance(), nullptr, line.data(), 1 /* SW_SHOWNORMAL */);
+    return program.entry(programInstance(), nullptr, line.data(), 1 /* SW_SHOWNORMAL */);
 }
 
 }  // namespace platform

@@ -1,8 +1,13 @@
-// The running program as the machine sees it: its command line and module.
+// The running program as the machine sees it: its entry point, resources,
+// command line and module.
 //
-// Contract: the host's entry point (or a test) sets the command line, the
-// program's module path and its resources before WinMain runs; the kernel's
-// GetCommandLineA, GetModuleHandleA and the dialog and image loaders read them.
+// Contract: the platform never links the program. Whoever builds the process
+// (the desktop host's main, a test fixture) hands startProgram() the
+// program's entry point and resource table; startProgram() installs the
+// resources, the command line and the module path, then calls the entry
+// point on the calling thread, which becomes the program's main thread. The
+// kernel's GetCommandLineA, GetModuleHandleA and the dialog and image
+// loaders read them while the program runs.
 #pragma once
 
 #include <string>
@@ -11,6 +16,14 @@
 #include "win/resources.h"
 
 namespace platform {
+
+using ProgramEntry = int(WINAPI*)(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
+
+// What a process image of the program holds, as far as the platform cares.
+struct Program {
+    ProgramEntry entry = nullptr;
+    const ProgramResources* resources = nullptr;
+};
 
 struct Process : MachineService {
     std::string commandLine;   // whole line, program path first, as Windows passes it
@@ -21,8 +34,8 @@ struct Process : MachineService {
 // The module handle that GetModuleHandleA(nullptr) and WinMain receive.
 HINSTANCE programInstance();
 
-// Calls the program's WinMain as a process start would: sets the process's
-// command line and returns WinMain's result.
-int startProgram(const std::string& commandLine, const std::string& modulePath);
+// Calls the program's entry point as a process start would and returns its
+// result. Aborts with a message when the program has no entry point.
+int startProgram(const Program& program, const std::string& commandLine, const std::string& modulePath);
 
 }  // namespace platform

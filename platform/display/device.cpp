@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "display/direct_draw_objects.h"
-#include "display/directx_installation.h"
+#include "modules/directx_installation.h"
 
 namespace platform::detail {
 

@@ -1,6 +1,6 @@
 // The DirectDraw entry points.
 #include "display/direct_draw_objects.h"
-#include "display/directx_installation.h"
+#include "modules/directx_installation.h"
 
 namespace {
 

@@ -23,7 +23,7 @@ struct FreeTypeLibrary {
 
 }  // namespace detail
 
-FontEngine::FontEngine() : folder(MIREVAL_FONT_DIR), library_(std::make_shared<detail::FreeTypeLibrary>()) {}
+FontEngine::FontEngine() : library_(std::make_shared<detail::FreeTypeLibrary>()) {}
 
 FontEngine::~FontEngine() = default;
 

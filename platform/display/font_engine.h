@@ -1,7 +1,8 @@
 // TrueType fonts for GDI text, through FreeType.
 //
-// Contract: FontEngine is the machine's font folder and its open faces; a
-// test may point `folder` elsewhere before fonts are created. A face is
+// Contract: FontEngine is the machine's font folder and its open faces; the
+// host sets `folder` when it builds the machine, and a test may point it
+// elsewhere before fonts are created. A face is
 // opened once per file and shared by every font made from it; a file that
 // cannot be opened is reported once on stderr and gives no face. All calls on
 // a FontFace happen under its lock(): sizing is shared state of the face.

@@ -3,7 +3,7 @@
 
 #include "display/blit.h"
 #include "display/direct_draw_objects.h"
-#include "display/directx_installation.h"
+#include "modules/directx_installation.h"
 #include "display/pixel_format.h"
 
 namespace platform::detail {

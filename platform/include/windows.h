@@ -16,5 +16,7 @@
 #include "win/modules.h"
 #include "win/com.h"
 #include "win/ddraw.h"
+#include "win/dinput.h"
+#include "win/dsound.h"
 #include "win/mmsystem.h"
 #include "win/vfw.h"

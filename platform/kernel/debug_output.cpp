@@ -8,19 +8,12 @@
 
 namespace platform {
 
-namespace {
-bool echoToStandardError() {
-    const char* flag = std::getenv("MIREVAL_DEBUG");
-    return flag && *flag && std::strcmp(flag, "0") != 0;
-}
-}  // namespace
-
 void DebugOutput::write(const std::string& text) {
     {
         std::lock_guard<std::mutex> guard(lock_);
         texts_.push_back(text);
     }
-    if (!echoToStandardError()) return;
+    if (!echo_) return;
     const bool endsLine = !text.empty() && text.back() == '\n';
     std::fprintf(stderr, "[debug] %s%s", text.c_str(), endsLine ? "" : "\n");
 }

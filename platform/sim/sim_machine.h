@@ -2,7 +2,7 @@
 // process's current machine for the object's lifetime.
 //
 // Typical use:
-//   platform::sim::SimMachine sim;           // fresh machine, empty drive in a temp folder
+//   platform::sim::SimMachine sim(program);  // fresh machine, empty drive in a temp folder
 //   sim.dialogs.answers.push_back(1000);     // script the host
 //   int code = sim.run("\"C:\\WINDOWS\\Mireval 2.scr\" /s");
 //   EXPECT_EQ(sim.display.frames.size(), ...);
@@ -12,6 +12,8 @@
 #include <string>
 
 #include "core/machine.h"
+#include "core/process.h"
+#include "sim/sim_audio.h"
 #include "sim/sim_clock.h"
 #include "sim/sim_dialogs.h"
 #include "sim/sim_display.h"
@@ -24,7 +26,9 @@ namespace platform::sim {
 
 class SimMachine {
 public:
-    SimMachine();
+    // The program is what run() starts and whose resources the dialog and
+    // image loaders find; a machine for platform-only tests needs none.
+    explicit SimMachine(Program program = {});
     ~SimMachine();
     SimMachine(const SimMachine&) = delete;
     SimMachine& operator=(const SimMachine&) = delete;
@@ -45,8 +49,10 @@ public:
     SimShell shell;
     SimStore store;
     SimSystemSettings systemSettings;
+    SimAudio audio;
 
 private:
+    Program program_;
     std::string driveFolder_;
     std::unique_ptr<Machine> machine_;
 };

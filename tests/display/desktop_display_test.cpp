@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "desktop/desktop_display.h"
-#include "desktop/sdl_context.h"
+#include "desktop/sdl/sdl_display.h"
+#include "desktop/sdl/sdl_context.h"
 #include "sim/sim_machine.h"
 
 namespace {

@@ -6,9 +6,10 @@
 
 #include <windows.h>
 
-#include "display/directx_installation.h"
+#include "modules/directx_installation.h"
 #include "display/display_adapter.h"
 #include "sim/sim_machine.h"
+#include "support/saver_machine.h"
 
 namespace display_test {
 
@@ -43,7 +44,7 @@ protected:
     uint32_t surfacePixel(IDirectDrawSurface7* surface, int x, int y);
     void setSurfacePixel(IDirectDrawSurface7* surface, int x, int y, uint32_t raw);
 
-    platform::sim::SimMachine sim;
+    SaverMachine sim;
     IDirectDraw7* device = nullptr;
     IDirectDrawSurface7* primary = nullptr;
     IDirectDrawSurface7* backBuffer = nullptr;

@@ -10,7 +10,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
-#include "desktop/frame_dump.h"
+#include "desktop/diagnostics/frame_dump.h"
 #include "sim/sim_machine.h"
 
 namespace {

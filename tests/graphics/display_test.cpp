@@ -4,7 +4,7 @@
 // nothing left held on any path.
 #include "graphics/display.h"
 
-#include "display/directx_installation.h"
+#include "modules/directx_installation.h"
 #include "display/display_adapter.h"
 #include "kernel/debug_output.h"
 #include "sim/sim_machine.h"

@@ -12,6 +12,7 @@
 
 #include "kernel/debug_output.h"
 #include "sim/sim_machine.h"
+#include "support/saver_machine.h"
 #include "support/log_writer.h"
 
 namespace {
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 
 class LogWriterTest : public ::testing::Test {
 protected:
-    platform::sim::SimMachine sim;
+    SaverMachine sim;
 
     fs::path hostPath(const std::string& name) { return fs::path(sim.driveFolder()) / name; }
 
@@ -127,14 +128,14 @@ namespace {
 // The entry point opens the log named by MIREVAL_LOG for the whole run.
 TEST(LogAtEntry, MirevalLogNamesTheFileOfTheRun) {
     setenv("MIREVAL_LOG", "C:\\WINDOWS\\mireval.log", 1);
-    platform::sim::SimMachine sim;
+    SaverMachine sim;
     EXPECT_EQ(sim.run("\"C:\\WINDOWS\\Mireval 2.scr\" /x"), 255);
     EXPECT_TRUE(fs::exists(fs::path(sim.driveFolder()) / "WINDOWS" / "mireval.log"));
 }
 
 TEST(LogAtEntry, WithoutMirevalLogNoLogIsOpened) {
     unsetenv("MIREVAL_LOG");
-    platform::sim::SimMachine sim;
+    SaverMachine sim;
     EXPECT_EQ(sim.run("\"C:\\WINDOWS\\Mireval 2.scr\" /x"), 255);
     EXPECT_FALSE(fs::exists(fs::path(sim.driveFolder()) / "WINDOWS" / "mireval.log"));
 }

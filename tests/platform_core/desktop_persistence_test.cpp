@@ -10,10 +10,10 @@
 #include <sstream>
 #include <string>
 
-#include "desktop/command_line.h"
-#include "desktop/desktop_machine.h"
-#include "desktop/desktop_store.h"
-#include "desktop/desktop_system_settings.h"
+#include "desktop/launch/command_line.h"
+#include "desktop/sdl/desktop_machine.h"
+#include "desktop/linux/file_store.h"
+#include "desktop/settings/desktop_system_settings.h"
 #include "support/private_x_server.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "desktop/desktop_machine.h"
+#include "desktop/sdl/desktop_machine.h"
 #include "kernel/drive.h"
 
 namespace {

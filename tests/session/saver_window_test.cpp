@@ -10,12 +10,13 @@
 #include "shell/saver_session.h"
 #include "shell/saver_window.h"
 #include "sim/sim_machine.h"
+#include "support/saver_machine.h"
 
 namespace {
 
 class SaverWindowTest : public ::testing::Test {
 protected:
-    platform::sim::SimMachine sim;
+    SaverMachine sim;
     HWND window = nullptr;
 
     void SetUp() override {

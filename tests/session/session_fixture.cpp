@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "core/process.h"
-#include "display/directx_installation.h"
+#include "modules/directx_installation.h"
 #include "display/display_adapter.h"
 #include "media/installed_codecs.h"
 #include "registry/registry.h"

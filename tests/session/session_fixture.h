@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "sim/sim_machine.h"
+#include "support/saver_machine.h"
 
 class SessionFixture {
 public:
@@ -28,7 +29,7 @@ public:
     // sound track; "System timeout" 600 s, "Sound volume" 8000, "Wait time" 10.
     SessionFixture();
 
-    platform::sim::SimMachine sim;
+    SaverMachine sim;
 
     // Runs "C:\WINDOWS\Mireval 2.scr" with the switches; the process's exit
     // code (-1 shows as 255).

@@ -24,7 +24,7 @@ class WaitTimeForSystem : public ::testing::TestWithParam<WaitTimeCase> {};
 
 TEST_P(WaitTimeForSystem, ChoosesTheRunsOwnOrTheSystemsCurrentWaitTime) {
     const WaitTimeCase& c = GetParam();
-    platform::sim::SimMachine sim;
+    SaverMachine sim;
     if (c.systemSeconds) {
         sim.systemSettings.values[platform::SystemSetting::ScreenSaveTimeout] = *c.systemSeconds;
     } else {

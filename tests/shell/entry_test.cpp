@@ -10,6 +10,7 @@
 #include "shell/display_properties.h"
 #include "shell/power_guard.h"
 #include "sim/sim_machine.h"
+#include "support/saver_machine.h"
 #include "user/machine_windows.h"
 
 namespace {
@@ -41,7 +42,7 @@ class EntryModes : public ::testing::TestWithParam<EntryCase> {};
 
 TEST_P(EntryModes, ExitCodeAndWhatRuns) {
     const EntryCase& c = GetParam();
-    platform::sim::SimMachine sim;
+    SaverMachine sim;
     EXPECT_EQ(sim.run(c.commandLine), c.exitCode);
     EXPECT_EQ(sessionRan(sim), c.sessionRuns);
     ASSERT_EQ(sim.dialogs.dialogs.size(), c.configureShown ? 1u : 0u);
@@ -72,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
 // --- The configure dialog --------------------------------------------------------------
 
 TEST(ConfigureDialog, ShowsItsCaptionAndTextsAndCloseEndsWithZero) {
-    platform::sim::SimMachine sim;
+    SaverMachine sim;
     sim.dialogs.answers.push_back(1000);
     EXPECT_EQ(sim.run(commandLine("/c:1234")), 0);
     ASSERT_EQ(sim.dialogs.dialogs.size(), 1u);
@@ -126,20 +127,20 @@ const GuardCase guardCases[] = {
 class PowerGuard : public ::testing::TestWithParam<GuardCase> {};
 
 TEST_P(PowerGuard, PowerOffFirstCompares) {
-    platform::sim::SimMachine sim;
+    SaverMachine sim;
     applyPowerSettings(sim, GetParam());
     EXPECT_EQ(powerOffFirst(), GetParam().powerOffFirst);
 }
 
 TEST_P(PowerGuard, RunRefusedOnlyWhenPowerOffComesFirst) {
-    platform::sim::SimMachine sim;
+    SaverMachine sim;
     applyPowerSettings(sim, GetParam());
     EXPECT_EQ(sim.run(commandLine("/s")), 255);
     EXPECT_EQ(sessionRan(sim), !GetParam().powerOffFirst);
 }
 
 TEST_P(PowerGuard, PreviewRefusedOnlyWhenPowerOffComesFirst) {
-    platform::sim::SimMachine sim;
+    SaverMachine sim;
     applyPowerSettings(sim, GetParam());
     EXPECT_EQ(sim.run(commandLine("/p 1234")), GetParam().powerOffFirst ? 255 : 0);
     EXPECT_TRUE(sim.dialogs.messageBoxes.empty());
@@ -160,7 +161,7 @@ class PowerGuardSwitches : public ::testing::TestWithParam<GuardSwitchCase> {};
 // Power-off switched on at the same time as the screen saver.
 TEST_P(PowerGuardSwitches, UninstallUnguardedAndDisplayPropertiesPassTheGuard) {
     const GuardSwitchCase& c = GetParam();
-    platform::sim::SimMachine sim;
+    SaverMachine sim;
     applyPowerSettings(sim, guardCases[0]);
     if (c.displayPropertiesOpen) platform::user::openDisplayPropertiesWindow(RECT{100, 80, 506, 536});
     EXPECT_EQ(sim.run(commandLine(c.switches)), 255);
@@ -177,19 +178,19 @@ INSTANTIATE_TEST_SUITE_P(
 // --- Display Properties ---------------------------------------------------------------
 
 TEST(FindDisplayProperties, NothingWhenNoWindowIsOpen) {
-    platform::sim::SimMachine sim;
+    SaverMachine sim;
     EXPECT_EQ(findDisplayProperties(), nullptr);
 }
 
 TEST(FindDisplayProperties, FindsTheDialogHoldingThePreviewArea) {
-    platform::sim::SimMachine sim;
+    SaverMachine sim;
     platform::user::openForeignWindow("Notepad", "Untitled", RECT{0, 0, 300, 200});
     HWND dialog = platform::user::openDisplayPropertiesWindow(RECT{100, 80, 506, 536});
     EXPECT_EQ(findDisplayProperties(), dialog);
 }
 
 TEST(FindDisplayProperties, LooksAtEveryDescendantAndTheExactClass) {
-    platform::sim::SimMachine sim;
+    SaverMachine sim;
     HWND lookalike = platform::user::openForeignWindow("#32770", "Lookalike", RECT{0, 0, 300, 200});
     platform::user::addForeignChild(lookalike, "ssdemoparent", "", RECT{10, 10, 100, 100});
     EXPECT_EQ(findDisplayProperties(), nullptr);

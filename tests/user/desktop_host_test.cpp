@@ -12,11 +12,11 @@
 #include <sstream>
 #include <thread>
 
-#include "desktop/desktop_dialogs.h"
-#include "desktop/desktop_events.h"
-#include "desktop/desktop_shell.h"
-#include "desktop/key_map.h"
-#include "desktop/monitor_power.h"
+#include "desktop/sdl/sdl_dialogs.h"
+#include "desktop/sdl/sdl_events.h"
+#include "desktop/xdg/xdg_shell.h"
+#include "desktop/sdl/sdl_key_map.h"
+#include "desktop/x11/dpms_monitor_power.h"
 #include "user_fixture.h"
 
 using namespace platform::desktop;

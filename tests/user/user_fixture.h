@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "sim/sim_machine.h"
+#include "support/saver_machine.h"
 
 struct Seen {
     HWND window;
@@ -31,7 +32,7 @@ protected:
     void clearSeen();
     void presentFrames(size_t count);
 
-    platform::sim::SimMachine sim;
+    SaverMachine sim;
 };
 
 // What the recording procedure answers for a message before it goes to

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kernel/drive.h"
+#include "resources/product.h"
 
 namespace setup {
 
@@ -17,12 +18,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char productName[] = "Mireval 2";
-constexpr char version[] = "2.1";
-constexpr char programPath[] = "C:\\WINDOWS\\Mireval 2.scr";
-constexpr char mediaFolder[] = "C:\\Program Files\\Lirapix\\Screen Savers\\Mireval 2";
-constexpr char settingsKey[] = "SOFTWARE\\Lirapix\\Screen Savers\\Mireval 2";
-constexpr char uninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Mireval 2";
+using product::mediaFolder;
+using product::programPath;
+using product::settingsKey;
+using product::uninstallKey;
+using product::version;
+constexpr const char* productName = product::name;
 constexpr char shellFoldersKey[] = "Software\\MicroSoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 constexpr char runOnceKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 constexpr char defaultPrograms[] = "C:\\WINDOWS\\Start Menu\\Programs";
@@ -167,9 +168,10 @@ bool writeStartMenu(std::string& error) {
         programs = defaultPrograms;
         if (!folders.setText("Programs", programs, error)) return false;
     }
-    const std::string menu = programs + "\\Lirapix\\Screen Savers\\" + productName;
-    return createFolders(menu, error) && writeShortcut(menu + "\\Mireval 2.lnk", "/s", error) &&
-           writeShortcut(menu + "\\Uninstall Mireval 2.lnk", "/u", error);
+    const std::string menu = programs + "\\" + product::ownFolder;
+    const std::string name = productName;
+    return createFolders(menu, error) && writeShortcut(menu + "\\" + name + ".lnk", "/s", error) &&
+           writeShortcut(menu + "\\Uninstall " + name + ".lnk", "/u", error);
 }
 
 bool writeUninstallEntry(std::string& error) {

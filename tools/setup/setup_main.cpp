@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "desktop/desktop_machine.h"
+#include "desktop/sdl/desktop_machine.h"
 #include "installer.h"
 
 namespace {

@@ -1,0 +1,111 @@
+#include "desktop/linux/file_store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace platform::desktop {
+
+namespace {
+
+bool writeAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+bool writeFileAtomically(const std::string& path, const std::string& text) {
+    const std::filesystem::path target(path);
+    const std::string folder = target.parent_path().empty() ? "." : target.parent_path().string();
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    // mkstemp makes the file private; the text is no secret.
+    ok = ok && ::chmod(temporary.c_str(), 0644) == 0;
+    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    syncFolder(folder);
+    return true;
+}
+
+bool readWholeFile(const std::string& path, std::string& text, bool& missing) {
+    missing = false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        missing = errno == ENOENT;
+        return false;
+    }
+    text.clear();
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+DesktopStore::DesktopStore(const std::string& machineFolder)
+    : folder_(machineFolder), path_(machineFolder + "/registry.txt") {}
+
+HostStore::LoadResult DesktopStore::loadRegistry(std::string& text) {
+    bool missing;
+    if (readWholeFile(path_, text, missing)) return LoadResult::Loaded;
+    if (missing) return LoadResult::Empty;
+    std::fprintf(stderr,
+                 "mireval: cannot read the registry file %s (%s); the registry stays closed and the file "
+                 "is left as it is\n",
+                 path_.c_str(), std::strerror(errno));
+    refused_ = true;
+    return LoadResult::Damaged;
+}
+
+void DesktopStore::registryDamaged(int line, const std::string& reason) {
+    std::fprintf(stderr,
+                 "mireval: the registry file %s is damaged at line %d: %s\n"
+                 "mireval: the registry stays closed and the file is left as it is; repair or remove it\n",
+                 path_.c_str(), line, reason.c_str());
+    refused_ = true;
+}
+
+bool DesktopStore::saveRegistry(const std::string& text) {
+    if (refused_) return false;
+    if (writeFileAtomically(path_, text)) return true;
+    std::fprintf(stderr, "mireval: cannot write the registry file %s (%s)\n", path_.c_str(), std::strerror(errno));
+    return false;
+}
+
+}  // namespace platform::desktop

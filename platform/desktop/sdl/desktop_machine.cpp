@@ -1,0 +1,73 @@
+#include "desktop/sdl/desktop_machine.h"
+
+#include <cstdlib>
+
+#include "desktop/sdl/sdl_audio.h"
+#include "desktop/sdl/sdl_clock.h"
+#include "desktop/sdl/sdl_dialogs.h"
+#include "desktop/sdl/sdl_display.h"
+#include "desktop/sdl/sdl_events.h"
+#include "desktop/xdg/xdg_shell.h"
+#include "desktop/linux/file_store.h"
+#include "desktop/settings/desktop_system_settings.h"
+#include "desktop/sdl/sdl_context.h"
+#include "display/font_engine.h"
+#include "kernel/debug_output.h"
+#include "kernel/drive.h"
+
+namespace platform::desktop {
+
+namespace {
+// MIREVAL_DEBUG set to anything but "" or "0".
+bool debugSwitchSet() {
+    const char* flag = std::getenv("MIREVAL_DEBUG");
+    return flag && *flag && std::string(flag) != "0";
+}
+}  // namespace
+
+std::string defaultMachineFolder() {
+    if (const char* named = std::getenv("MIREVAL_MACHINE"); named && *named) return named;
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) return std::string(data) + "/mireval2/machine";
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : ".") + "/.local/share/mireval2/machine";
+}
+
+struct DesktopMachine::Parts {
+    explicit Parts(const std::string& folder)
+        : clock(&events), store(folder), systemSettings(folder) {}
+    DesktopEvents events;
+    DesktopClock clock;
+    DesktopDisplay display;
+    DesktopDialogs dialogs;
+    DesktopShell shell;
+    DesktopStore store;
+    DesktopSystemSettings systemSettings;
+    SdlAudio audio;
+};
+
+DesktopMachine::DesktopMachine(const std::string& machineFolder)
+    : folder_(machineFolder), parts_(std::make_unique<Parts>(machineFolder)) {
+    Host host;
+    host.clock = &parts_->clock;
+    host.events = &parts_->events;
+    host.display = &parts_->display;
+    host.dialogs = &parts_->dialogs;
+    host.shell = &parts_->shell;
+    host.store = &parts_->store;
+    host.systemSettings = &parts_->systemSettings;
+    host.audio = &parts_->audio;
+    machine_ = std::make_unique<Machine>(host);
+    setCurrentMachine(machine_.get());
+    machine_->service<Drive>().mount(folder_ + "/drive_c");
+    machine_->service<FontEngine>().folder = MIREVAL_FONT_DIR;
+    machine_->service<DebugOutput>().setEcho(debugSwitchSet());
+}
+
+DesktopMachine::~DesktopMachine() {
+    machine_.reset();
+    setCurrentMachine(nullptr);
+    parts_.reset();
+    shutdownVideo();
+}
+
+}  // namespace platform::desktop

@@ -1,0 +1,34 @@
+#include "desktop/sdl/sdl_context.h"
+
+#include <SDL2/SDL.h>
+
+namespace platform::desktop {
+
+namespace {
+enum class VideoState { NotTried, Up, Unavailable };
+VideoState state = VideoState::NotTried;
+SDL_Window* saverWindow = nullptr;
+}  // namespace
+
+bool ensureVideo() {
+    if (state == VideoState::NotTried) {
+        // Without this SDL inhibits the system's screen saver and monitor
+        // power-down for as long as it runs, which a screen saver must never do.
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        state = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0 ? VideoState::Up : VideoState::Unavailable;
+    }
+    return state == VideoState::Up;
+}
+
+bool videoAvailable() { return state == VideoState::Up; }
+
+SDL_Window* window() { return saverWindow; }
+void setWindow(SDL_Window* w) { saverWindow = w; }
+
+void shutdownVideo() {
+    if (state == VideoState::Up) SDL_Quit();
+    state = VideoState::NotTried;
+    saverWindow = nullptr;
+}
+
+}  // namespace platform::desktop

@@ -1,0 +1,49 @@
+// Desktop events: SDL input, signals and system notices become the
+// program's window messages.
+//
+// Contract: pump() on the main thread (see core/host/events.h). What becomes
+// what:
+// - keys: WM_KEYDOWN with the virtual key; with Alt held, or F10, WM_SYSKEYDOWN;
+// - the pointer (in the display's 800x600 units, which SDL reports once the
+//   display's renderer has that logical size): WM_SETCURSOR and WM_MOUSEMOVE;
+//   buttons: WM_xBUTTONDOWN / UP;
+// - the window losing the focus, or the window manager closing it: the
+//   program's deactivation;
+// - SIGTERM and SIGINT: the same deactivation, so that the program ends as it
+//   does when the user comes back (a second signal ends the process);
+// - the monitor powering down (DPMS): WM_SYSCOMMAND SC_MONITORPOWER;
+// - the system going to sleep (login manager): WM_POWERBROADCAST PBT_APMSUSPEND.
+// The system's mouse pointer is hidden while the display's window exists.
+// When that window appears the machine's pointer is put where the real one
+// is, so that the first motion SDL reports is no movement.
+// Without a display only signals and the sleep notice are heard.
+#pragma once
+
+#include "core/host/events.h"
+#include "desktop/x11/dpms_monitor_power.h"
+#include "desktop/linux/signals.h"
+#include "desktop/linux/logind_sleep_notice.h"
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace platform::desktop {
+
+class DesktopEvents : public HostEvents {
+public:
+    DesktopEvents();
+    void pump() override;
+    void refreshPointer() override;
+
+private:
+    void pumpSdl();
+    void followWindow();
+    void translate(const SDL_Event& event);
+
+    TerminationSignals signals_;
+    MonitorPowerWatch monitorPower_;
+    SleepNotice sleepNotice_;
+    SDL_Window* knownWindow_ = nullptr;  // the display's window the pointer was synced for
+};
+
+}  // namespace platform::desktop

@@ -1,0 +1,50 @@
+// Desktop system settings: what SystemParametersInfoA reads and writes.
+//
+// - A settings server, the first of the candidates that opens (today the X
+//   server: its saver timeout, and DPMS's power-off flag and timeout where
+//   the server has it), answers the settings it holds.
+// - The screen-saver active flag is always kept in the file: X has no switch
+//   of its own apart from the timeout (0 means off), which the flag must not
+//   destroy.
+// - Everything no server holds lives in system-settings.txt in the machine
+//   folder (see linux/settings_file.h).
+//
+// Thread-safe: one lock around every call.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "core/host/system_settings.h"
+#include "desktop/linux/settings_file.h"
+#include "desktop/settings/settings_server.h"
+
+namespace platform::desktop {
+
+enum class XServerUse { IfAvailable, Never };
+
+class DesktopSystemSettings : public HostSystemSettings {
+public:
+    explicit DesktopSystemSettings(const std::string& machineFolder, XServerUse use = XServerUse::IfAvailable);
+    ~DesktopSystemSettings() override;
+    DesktopSystemSettings(const DesktopSystemSettings&) = delete;
+    DesktopSystemSettings& operator=(const DesktopSystemSettings&) = delete;
+
+    bool get(SystemSetting which, int& value) override;
+    bool set(SystemSetting which, int value) override;
+
+    const std::string& filePath() const { return file_.path(); }
+
+private:
+    // The server answering `which`, opened on first use; null for the file's.
+    SettingsServer* serverFor(SystemSetting which);
+
+    std::mutex lock_;
+    SettingsFile file_;
+    XServerUse use_;
+    std::unique_ptr<SettingsServer> server_;
+    bool serverTried_ = false;
+};
+
+}  // namespace platform::desktop

@@ -1,0 +1,31 @@
+// A server that holds some of the system settings itself (the X server's
+// saver timeout and DPMS), and the table of candidates the desktop host picks
+// one from at run time, the first that opens.
+//
+// Contract: holds() says which settings the server answers; the desktop
+// system settings send only those to get() and set(), and keep the others in
+// the machine folder's file. Calls come one at a time, under the desktop
+// system settings' lock. A server is closed when its object is destroyed.
+#pragma once
+
+#include <memory>
+
+#include "core/host/system_settings.h"
+
+namespace platform::desktop {
+
+class SettingsServer {
+public:
+    virtual ~SettingsServer() = default;
+    virtual bool holds(SystemSetting which) const = 0;
+    virtual bool get(SystemSetting which, int& value) = 0;
+    virtual bool set(SystemSetting which, int value) = 0;
+};
+
+struct SettingsServerCandidate {
+    const char* name;
+    // Null when this kind of server is not there (no $DISPLAY, say).
+    std::unique_ptr<SettingsServer> (*open)();
+};
+
+}  // namespace platform::desktop

@@ -1,0 +1,116 @@
+#include "desktop/x11/x11_saver_settings.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/dpms.h>
+
+#include <atomic>
+#include <cstdlib>
+
+namespace platform::desktop {
+
+namespace {
+
+// X reports request errors asynchronously through one process-wide handler;
+// the settings calls install this one around their requests and look at the
+// flag after a round trip.
+std::atomic<bool> xRequestFailed{false};
+int noteXError(Display*, XErrorEvent*) {
+    xRequestFailed = true;
+    return 0;
+}
+
+class X11SaverSettings final : public SettingsServer {
+public:
+    X11SaverSettings(Display* display, bool dpms) : display_(display), dpms_(dpms) {}
+    ~X11SaverSettings() override { XCloseDisplay(display_); }
+
+    bool holds(SystemSetting which) const override {
+        if (which == SystemSetting::ScreenSaveTimeout) return true;
+        return dpms_ && (which == SystemSetting::PowerOffActive || which == SystemSetting::PowerOffTimeout);
+    }
+
+    bool get(SystemSetting which, int& value) override {
+        switch (which) {
+        case SystemSetting::ScreenSaveTimeout: {
+            int timeout, interval, blanking, exposures;
+            XGetScreenSaver(display_, &timeout, &interval, &blanking, &exposures);
+            value = timeout;
+            return true;
+        }
+        case SystemSetting::PowerOffActive: {
+            CARD16 level;
+            BOOL enabled;
+            if (!DPMSInfo(display_, &level, &enabled)) return false;
+            value = enabled ? 1 : 0;
+            return true;
+        }
+        case SystemSetting::PowerOffTimeout: {
+            CARD16 standby, suspend, off;
+            if (!DPMSGetTimeouts(display_, &standby, &suspend, &off)) return false;
+            value = off;
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+    bool set(SystemSetting which, int value) override {
+        switch (which) {
+        case SystemSetting::ScreenSaveTimeout: {
+            if (value < 0 || value > 32767) return false;
+            int timeout, interval, blanking, exposures;
+            XGetScreenSaver(display_, &timeout, &interval, &blanking, &exposures);
+            return run([&] { XSetScreenSaver(display_, value, interval, blanking, exposures); });
+        }
+        case SystemSetting::PowerOffActive:
+            return run([&] { value ? DPMSEnable(display_) : DPMSDisable(display_); });
+        case SystemSetting::PowerOffTimeout:
+            return setPowerOffTimeout(value);
+        default:
+            return false;
+        }
+    }
+
+private:
+    // Runs requests and says whether the server took them.
+    template <class Requests>
+    bool run(Requests&& requests) {
+        xRequestFailed = false;
+        auto previous = XSetErrorHandler(noteXError);
+        requests();
+        XSync(display_, False);
+        XSetErrorHandler(previous);
+        return !xRequestFailed;
+    }
+
+    bool setPowerOffTimeout(int value) {
+        if (value < 0 || value > 65535) return false;
+        CARD16 standby, suspend, off;
+        if (!DPMSGetTimeouts(display_, &standby, &suspend, &off)) return false;
+        // DPMS wants standby <= suspend <= off among the non-zero ones, so
+        // the earlier stages move forward when power-off comes sooner.
+        off = static_cast<CARD16>(value);
+        if (off && suspend > off) suspend = off;
+        const CARD16 limit = suspend ? suspend : off;
+        if (limit && standby > limit) standby = limit;
+        return run([&] { DPMSSetTimeouts(display_, standby, suspend, off); });
+    }
+
+    Display* display_;
+    bool dpms_;
+};
+
+}  // namespace
+
+std::unique_ptr<SettingsServer> openX11SaverSettings() {
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name) return nullptr;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return nullptr;
+    int event, error;
+    const bool dpms = DPMSQueryExtension(display, &event, &error) && DPMSCapable(display);
+    return std::make_unique<X11SaverSettings>(display, dpms);
+}
+
+}  // namespace platform::desktop
