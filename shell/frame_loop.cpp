@@ -8,7 +8,7 @@
 #include "menu/menu_controller.h"
 #include "shell/design_space.h"
 #include "shell/session.h"
-#include "video/media_track.h"
+#include "shell/media_track.h"
 #include "video/track_player.h"
 
 namespace {

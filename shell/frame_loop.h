@@ -3,7 +3,7 @@
 // pace comes from the frame fetch, not from a clock.
 #pragma once
 
-#include "video/media_track.h"
+#include "shell/media_track.h"
 
 // The tracks played one after the other: the video track alone.
 constexpr int playOrder[] = {videoTrack};

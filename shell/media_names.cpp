@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "video/media_track.h"
+#include "shell/media_track.h"
 
 void renameForPlayback(MediaTrack* track, bool isVideo) {
     char* path = track->playPath;

@@ -24,11 +24,12 @@
 #include "shell/saver_window.h"
 #include "shell/session_errors.h"
 #include "sound/sound_streamer.h"
+#include "sound/sound_track.h"
 #include "sound/wave_volume.h"
 #include "system/settings.h"
 #include "system/system_settings.h"
 #include "system/uninstall.h"
-#include "video/media_track.h"
+#include "shell/media_track.h"
 #include "video/track_player.h"
 #include "video/video_decoder_probe.h"
 
@@ -146,6 +147,13 @@ bool formTrackPaths(MediaTrack& track) {
     return true;
 }
 
+// The sound track first, as the wind-up closes them, then the video track;
+// only those up to `last`.
+void closeMediaTracks(int last) {
+    if (last >= soundTrack) closeSoundTrack(&mediaTracks[soundTrack]);
+    closeTrack(&mediaTracks[videoTrack]);
+}
+
 // Track 0 (video) then track 1 (sound); track 1 is not touched when track 0
 // fails. When one fails, every track reached (the failed one included) is
 // closed again, so that no media file is held open while the common end
@@ -159,10 +167,10 @@ bool openMediaTracks() {
         if (formTrackPaths(track)) {
             track.lastFetchTime = 50;
             renameForPlayback(&track, isVideo);
-            opened = SUCCEEDED(openTrack(&track, isVideo ? trackKindVideo : trackKindSound));
+            opened = SUCCEEDED(isVideo ? openTrack(&track) : openSoundTrack(&track));
         }
         if (!opened) {
-            for (int reached = index; reached >= 0; --reached) closeTrack(&mediaTracks[reached]);
+            closeMediaTracks(index);
             return false;
         }
     }
@@ -235,8 +243,7 @@ void windUp() {
     KillTimer(state.saverWindow, logoTimer);
     saveSettings(state.settingsKey, state.settings.soundVolume, state.settings.waitTime);
     releaseMenuAssets();
-    closeTrack(&mediaTracks[soundTrack]);
-    closeTrack(&mediaTracks[videoTrack]);
+    closeMediaTracks(soundTrack);
     delete state.frameBuffer;
     state.frameBuffer = nullptr;
     if (state.wallpaper[0] == '\0') repaintDesktopIcons(state.desktopColor);

@@ -1,6 +1,6 @@
 #include "sound/sound_decoder.h"
 
-#include "video/media_track.h"
+#include "shell/media_track.h"
 
 #include <cstdlib>
 

@@ -23,13 +23,13 @@ struct SoundDecoder {
 // The program's one SoundDecoder; starts zeroed.
 extern SoundDecoder soundDecoder;
 
-// The sound branch of openTrack, after AVIFileInit and AVIFileOpenA: finds the
+// openSoundTrack's share, after AVIFileInit and AVIFileOpenA: finds the
 // audio stream and reads its format and all its data into soundDecoder.
 // E_FAIL for a missing or empty stream or a failed read, E_OUTOFMEMORY when a
-// block cannot be allocated; what was acquired stays for closeTrack.
+// block cannot be allocated; what was acquired stays for closeSoundTrack.
 HRESULT openSoundStream(MediaTrack* track);
 
-// closeTrack's share of the SoundDecoder: the stream, then (after the track's
-// own handles) the two blocks. Each only when set, cleared afterwards.
+// closeSoundTrack's share: the stream, then (after the track's file) the two
+// blocks. Each only when set, cleared afterwards.
 void releaseSoundStream();
 void freeSoundData();

@@ -1,9 +1,5 @@
 #include "video/track_player.h"
 
-#include "sound/sound_decoder.h"
-
-MediaTrack mediaTracks[mediaTrackCount];
-
 namespace {
 
 constexpr LONG streamInfoSize = 140;
@@ -25,11 +21,11 @@ HRESULT openVideoStream(MediaTrack* track) {
 
 }  // namespace
 
-HRESULT openTrack(MediaTrack* track, int kind) {
+HRESULT openTrack(MediaTrack* track) {
     AVIFileInit();
     HRESULT result = AVIFileOpenA(&track->file, track->playPath, OF_READ, nullptr);
     if (result != 0) return result;
-    return kind == trackKindVideo ? openVideoStream(track) : openSoundStream(track);
+    return openVideoStream(track);
 }
 
 BITMAPINFOHEADER* fetchFrame(MediaTrack* track) {
@@ -63,7 +59,6 @@ void closeTrack(MediaTrack* track) {
         DrawDibClose(track->drawDib);
         track->drawDib = nullptr;
     }
-    releaseSoundStream();
     if (track->stream) {
         AVIStreamRelease(track->stream);
         track->stream = nullptr;
@@ -73,5 +68,4 @@ void closeTrack(MediaTrack* track) {
         track->file = nullptr;
     }
     AVIFileExit();  // one per close, as each open made one AVIFileInit
-    freeSoundData();
 }

@@ -1,4 +1,4 @@
-// Opening, fetching from, drawing and closing the media tracks.
+// Opening, fetching from, drawing and closing the video track.
 //
 // The frame loop moves the video track's `current` on by one frame per pass
 // (back to `start` at `end`), fetches that frame and draws the composed
@@ -8,15 +8,14 @@
 
 #include <windows.h>
 
-#include "video/media_track.h"
+#include "shell/media_track.h"
 
-// Opens the track's playPath: kind trackKindVideo opens the video stream with
-// a frame decoder and a DrawDib context (a missing decompressor does not fail
-// the open: the fetches then return null); kind trackKindSound reads the
-// whole sound stream into the SoundDecoder. The AVIFileOpenA error comes back
-// unchanged; a file without the stream gives E_FAIL. What was acquired before
-// a failure is left for closeTrack.
-HRESULT openTrack(MediaTrack* track, int kind);
+// Opens the track's playPath and its video stream with a frame decoder and a
+// DrawDib context (a missing decompressor does not fail the open: the fetches
+// then return null). The AVIFileOpenA error comes back unchanged; a file
+// without a video stream gives E_FAIL. What was acquired before a failure is
+// left for closeTrack. The sound track opens in sound/sound_track.h.
+HRESULT openTrack(MediaTrack* track);
 
 // The decoded frame at `current` (a packed DIB owned by the frame decoder,
 // valid until the next fetch or the close), or null. Does not move `current`.
@@ -27,6 +26,5 @@ BITMAPINFOHEADER* fetchFrame(MediaTrack* track);
 // context. A null DIB draws nothing.
 void drawFrame(HDC dc, const RECT* destination, BITMAPINFOHEADER* packedDib, MediaTrack* track);
 
-// Releases whatever the track holds (and the SoundDecoder's stream and data,
-// in whichever close runs first). Safe on a track never or partly opened.
+// Releases whatever the track holds. Safe on a track never or partly opened.
 void closeTrack(MediaTrack* track);

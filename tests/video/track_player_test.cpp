@@ -6,7 +6,7 @@
 #include "graphics/display.h"
 #include "graphics/frame_buffer.h"
 #include "support/frame_number.h"
-#include "video/track_fixture.h"
+#include "support/track_fixture.h"
 
 #include <memory>
 #include <vector>
@@ -33,7 +33,7 @@ protected:
 TEST_F(VideoTrackTest, OpenReadsTheStreamAndStartsAtItsFirstFrame) {
     placeMedia(track, "numbered --frames 12", "screen0.avi");
     track.lastFetchTime = 50;
-    ASSERT_EQ(openTrack(&track, trackKindVideo), S_OK);
+    ASSERT_EQ(openTrack(&track), S_OK);
     EXPECT_EQ(track.streamInfo.fccType, DWORD(streamtypeVIDEO));
     EXPECT_EQ(track.start, 0);
     EXPECT_EQ(track.length, 12);
@@ -48,7 +48,7 @@ TEST_F(VideoTrackTest, OpenReadsTheStreamAndStartsAtItsFirstFrame) {
 
 TEST_F(VideoTrackTest, FileWithoutVideoStreamFails) {
     placeMedia(track, "novideo", "screen0.avi");
-    EXPECT_EQ(openTrack(&track, trackKindVideo), E_FAIL);
+    EXPECT_EQ(openTrack(&track), E_FAIL);
     EXPECT_NE(track.file, nullptr);  // left for closeTrack
     EXPECT_EQ(track.stream, nullptr);
 }
@@ -60,7 +60,7 @@ TEST_F(VideoTrackTest, MissingFileGivesTheOpenErrorUnchanged) {
     HRESULT expected = AVIFileOpenA(&direct, track.playPath, OF_READ, nullptr);
     AVIFileExit();
     ASSERT_LT(expected, 0);
-    EXPECT_EQ(openTrack(&track, trackKindVideo), expected);
+    EXPECT_EQ(openTrack(&track), expected);
     EXPECT_EQ(track.file, nullptr);
 }
 
@@ -68,7 +68,7 @@ TEST_F(VideoTrackTest, WithoutDecompressorTheOpenSucceedsAndFetchesReturnNoneAtO
     ASSERT_TRUE(codecs().uninstall("divx"));
     placeMedia(track, "numbered --frames 12", "screen0.avi");
     track.lastFetchTime = 50;
-    ASSERT_EQ(openTrack(&track, trackKindVideo), S_OK);
+    ASSERT_EQ(openTrack(&track), S_OK);
     EXPECT_EQ(track.frameDecoder, nullptr);
     EXPECT_EQ(track.drawDib, nullptr);
     uint32_t before = sim.clock.milliseconds();
@@ -95,7 +95,7 @@ class PacingTest : public VideoTrackTest, public ::testing::WithParamInterface<P
 
 TEST_P(PacingTest, EveryFetchLastsAtLeast45Milliseconds) {
     placeMedia(track, "numbered --frames 12", "screen0.avi");
-    ASSERT_EQ(openTrack(&track, trackKindVideo), S_OK);
+    ASSERT_EQ(openTrack(&track), S_OK);
     int decodes = 0;
     timing().onDecode = [&](long) { ++decodes; };
     timing().decodeCostMs = GetParam().decodeMs;
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(VideoTrackTest, ClockWrapStillPacesTheFetch) {
     placeMedia(track, "numbered --frames 12", "screen0.avi");
-    ASSERT_EQ(openTrack(&track, trackKindVideo), S_OK);
+    ASSERT_EQ(openTrack(&track), S_OK);
     sim.clock.setNow(0xFFFFFFFFu - 3);
     timing().decodeCostMs = 10;
     fetchFrame(&track);
@@ -145,7 +145,7 @@ class FrameLoopOrderTest : public VideoTrackTest, public ::testing::WithParamInt
 // FrameBuffer's exact layout.
 TEST_P(FrameLoopOrderTest, EveryFetchShowsTheFrameAtCurrentAcrossTheWrap) {
     placeMedia(track, GetParam().fixture, "screen0.avi");
-    ASSERT_EQ(openTrack(&track, trackKindVideo), S_OK);
+    ASSERT_EQ(openTrack(&track), S_OK);
     ASSERT_EQ(track.length, GetParam().frames);
     std::vector<int> shown;
     for (int pass = 0; pass < 2 * GetParam().frames + 3; ++pass) {
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Videos, FrameLoopOrderTest,
 
 TEST_F(VideoTrackTest, DrawnFrameReachesTheScreenThroughTheBackBuffer) {
     placeMedia(track, "numbered --frames 6 --size 800x600", "screen0.avi");
-    ASSERT_EQ(openTrack(&track, trackKindVideo), S_OK);
+    ASSERT_EQ(openTrack(&track), S_OK);
     ASSERT_EQ(openDisplay(reinterpret_cast<HWND>(uintptr_t(0x2000)), 800, 600, 32), DD_OK);
     auto buffer = std::make_unique<FrameBuffer>();
     initFrameBuffer(buffer.get());
@@ -196,7 +196,7 @@ TEST_F(VideoTrackTest, DrawnFrameReachesTheScreenThroughTheBackBuffer) {
 
 TEST_F(VideoTrackTest, CloseReleasesEveryHandleAndClearsIt) {
     placeMedia(track, "numbered --frames 6", "screen0.avi");
-    ASSERT_EQ(openTrack(&track, trackKindVideo), S_OK);
+    ASSERT_EQ(openTrack(&track), S_OK);
     HDRAWDIB drawDib = track.drawDib;
     closeTrack(&track);
     EXPECT_EQ(track.file, nullptr);

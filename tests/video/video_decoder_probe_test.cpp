@@ -2,7 +2,7 @@
 // installed, with nothing left open either way.
 #include "video/video_decoder_probe.h"
 
-#include "video/track_fixture.h"
+#include "support/track_fixture.h"
 
 namespace {
 

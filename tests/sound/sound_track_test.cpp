@@ -1,10 +1,10 @@
-// The sound branch of openTrack: the whole stream and its format read into
+// Opening the sound track: the whole stream and its format read into
 // the SoundDecoder for each kind of sound track; empty and missing streams
-// fail; closeTrack gives everything back.
+// fail; closeSoundTrack gives everything back.
 #include "sound/sound_decoder.h"
 
-#include "video/track_fixture.h"
-#include "video/track_player.h"
+#include "support/track_fixture.h"
+#include "sound/sound_track.h"
 
 #include <cstring>
 #include <vector>
@@ -14,7 +14,7 @@ namespace {
 class SoundTrackTest : public video_test::TrackTest {
 protected:
     void TearDown() override {
-        closeTrack(&track);
+        closeSoundTrack(&track);
         EXPECT_EQ(soundDecoder.soundStream, nullptr);
         EXPECT_EQ(soundDecoder.sourceFormat, nullptr);
         EXPECT_EQ(soundDecoder.soundData, nullptr);
@@ -65,7 +65,7 @@ TEST_P(SoundKindTest, OpenReadsTheWholeStreamAndItsFormat) {
     Stored stored = storedSound();
     ASSERT_FALSE(stored.data.empty());
 
-    ASSERT_EQ(openTrack(&track, trackKindSound), S_OK);
+    ASSERT_EQ(openSoundTrack(&track), S_OK);
     EXPECT_NE(track.file, nullptr);
     EXPECT_EQ(track.stream, nullptr) << "the sound stream is the decoder's";
     ASSERT_NE(soundDecoder.soundStream, nullptr);
@@ -84,7 +84,7 @@ TEST_P(SoundKindTest, OpenReadsTheWholeStreamAndItsFormat) {
 // WAVEFORMATEX it has cbSize 0.
 TEST_F(SoundTrackTest, ShortPcmFormatReadsAsAWholeWaveFormat) {
     placeMedia(track, "audio --codec pcm --seconds 1", "screen1.wav");
-    ASSERT_EQ(openTrack(&track, trackKindSound), S_OK);
+    ASSERT_EQ(openSoundTrack(&track), S_OK);
     ASSERT_EQ(soundDecoder.sourceFormatSize, 16);
     EXPECT_EQ(soundDecoder.sourceFormat->cbSize, 0);
 }
@@ -99,20 +99,20 @@ INSTANTIATE_TEST_SUITE_P(Codecs, SoundKindTest,
 
 TEST_F(SoundTrackTest, EmptySoundStreamFails) {
     placeMedia(track, "audio --empty", "screen1.wav");
-    EXPECT_EQ(openTrack(&track, trackKindSound), E_FAIL);
+    EXPECT_EQ(openSoundTrack(&track), E_FAIL);
     EXPECT_EQ(soundDecoder.soundLength, 0);
-    EXPECT_NE(soundDecoder.sourceFormat, nullptr) << "kept for closeTrack";
+    EXPECT_NE(soundDecoder.sourceFormat, nullptr) << "kept for closeSoundTrack";
 }
 
 TEST_F(SoundTrackTest, FileWithoutSoundStreamFails) {
     placeMedia(track, "numbered --frames 3", "screen1.wav");
-    EXPECT_EQ(openTrack(&track, trackKindSound), E_FAIL);
+    EXPECT_EQ(openSoundTrack(&track), E_FAIL);
     EXPECT_EQ(soundDecoder.soundStream, nullptr);
 }
 
 TEST_F(SoundTrackTest, MissingFileGivesTheOpenError) {
     pointAtMissingFile(track);
-    EXPECT_LT(openTrack(&track, trackKindSound), 0);
+    EXPECT_LT(openSoundTrack(&track), 0);
     EXPECT_EQ(track.file, nullptr);
 }
 
@@ -120,9 +120,9 @@ TEST_F(SoundTrackTest, MissingFileGivesTheOpenError) {
 // second finds nothing left.
 TEST_F(SoundTrackTest, TheFirstCloseReleasesTheDecodersShare) {
     placeMedia(track, "audio --codec pcm --seconds 1", "screen1.wav");
-    ASSERT_EQ(openTrack(&track, trackKindSound), S_OK);
+    ASSERT_EQ(openSoundTrack(&track), S_OK);
     MediaTrack other = {};
-    closeTrack(&other);
+    closeSoundTrack(&other);
     EXPECT_EQ(soundDecoder.soundStream, nullptr);
     EXPECT_EQ(soundDecoder.soundData, nullptr);
     EXPECT_NE(track.file, nullptr);

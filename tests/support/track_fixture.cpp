@@ -1,4 +1,4 @@
-#include "video/track_fixture.h"
+#include "support/track_fixture.h"
 
 #include <cstdio>
 #include <filesystem>

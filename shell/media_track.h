@@ -17,7 +17,7 @@ struct MediaTrack {
     int32_t current;                // the frame the next fetch decodes
     uint32_t lastFetchTime;         // the last fetch's duration plus 5 ms
     PAVIFILE file;                  // both tracks
-    PAVISTREAM stream;              // video track only
+    PAVISTREAM stream;              // video track only (the sound stream is the SoundDecoder's)
     PGETFRAME frameDecoder;         // video track only; absent when no decompressor fits
     HDRAWDIB drawDib;               // video track only
 };
@@ -28,7 +28,3 @@ constexpr int mediaTrackCount = 2;
 
 // The run's tracks; they start zeroed.
 extern MediaTrack mediaTracks[mediaTrackCount];
-
-// openTrack's kinds.
-constexpr int trackKindSound = 0;
-constexpr int trackKindVideo = 1;

@@ -12,7 +12,7 @@
 #include "media/installed_codecs.h"
 #include "media/media_timing.h"
 #include "sim/sim_machine.h"
-#include "video/media_track.h"
+#include "shell/media_track.h"
 
 namespace video_test {
 

@@ -1,0 +1,3 @@
+#include "shell/media_track.h"
+
+MediaTrack mediaTracks[mediaTrackCount];
