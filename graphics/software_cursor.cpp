@@ -1,3 +1,4 @@
+// Answers as a cursor that never shows: nothing started, nothing drawn. The software cursor joins here.
 #include "graphics/software_cursor.h"
 
 SoftwareCursor softwareCursor;

@@ -1,3 +1,4 @@
+// Answers as a menu that never opens and chooses no link or uninstall. The controller joins here.
 #include "menu/menu_controller.h"
 
 ExitActions exitActions;
