@@ -23,8 +23,8 @@ extern "C" {
 
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
+constexpr int frameWidth = 800;
+constexpr int frameHeight = 600;
 
 std::string demoVideo() {
     std::string folder = mediaFixture("demo");
@@ -32,16 +32,16 @@ std::string demoVideo() {
 }
 
 std::vector<uint8_t> gradientDib() {
-    const int stride = kWidth * 3;
-    std::vector<uint8_t> dib(sizeof(BITMAPINFOHEADER) + static_cast<size_t>(stride) * kHeight);
+    const int stride = frameWidth * 3;
+    std::vector<uint8_t> dib(sizeof(BITMAPINFOHEADER) + static_cast<size_t>(stride) * frameHeight);
     BITMAPINFOHEADER h{};
     h.biSize = 40;
-    h.biWidth = kWidth;
-    h.biHeight = kHeight;
+    h.biWidth = frameWidth;
+    h.biHeight = frameHeight;
     h.biPlanes = 1;
     h.biBitCount = 24;
     h.biCompression = BI_RGB;
-    h.biSizeImage = static_cast<DWORD>(stride * kHeight);
+    h.biSizeImage = static_cast<DWORD>(stride * frameHeight);
     std::memcpy(dib.data(), &h, sizeof h);
     for (size_t i = sizeof h; i < dib.size(); ++i) dib[i] = static_cast<uint8_t>(i * 7);
     return dib;
@@ -51,8 +51,8 @@ void DrawDibDraw800x600OntoA32BitDc(benchmark::State& state) {
     platform::sim::SimMachine sim;
     BITMAPINFO info{};
     info.bmiHeader.biSize = 40;
-    info.bmiHeader.biWidth = kWidth;
-    info.bmiHeader.biHeight = -kHeight;
+    info.bmiHeader.biWidth = frameWidth;
+    info.bmiHeader.biHeight = -frameHeight;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
@@ -64,13 +64,13 @@ void DrawDibDraw800x600OntoA32BitDc(benchmark::State& state) {
     HDRAWDIB hdd = DrawDibOpen();
     auto* header = reinterpret_cast<BITMAPINFOHEADER*>(dib.data());
     for (auto _ : state) {
-        if (!DrawDibDraw(hdd, dc, 0, 0, kWidth, kHeight, header, nullptr, 0, 0, -1, -1, 0)) {
+        if (!DrawDibDraw(hdd, dc, 0, 0, frameWidth, frameHeight, header, nullptr, 0, 0, -1, -1, 0)) {
             state.SkipWithError("DrawDibDraw failed");
             break;
         }
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 4);
+    state.SetBytesProcessed(state.iterations() * frameWidth * frameHeight * 4);
     DrawDibClose(hdd);
     SelectObject(dc, old);
     DeleteObject(bitmap);
@@ -79,7 +79,7 @@ void DrawDibDraw800x600OntoA32BitDc(benchmark::State& state) {
 BENCHMARK(DrawDibDraw800x600OntoA32BitDc);
 
 void MemcpyOfThe32BitFrame(benchmark::State& state) {
-    std::vector<uint8_t> from(kWidth * kHeight * 4, 1), to(kWidth * kHeight * 4);
+    std::vector<uint8_t> from(frameWidth * frameHeight * 4, 1), to(frameWidth * frameHeight * 4);
     for (auto _ : state) {
         std::memcpy(to.data(), from.data(), to.size());
         benchmark::ClobberMemory();
@@ -130,7 +130,7 @@ void SequentialGetFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(frame);
     }
 }
-BENCHMARK(SequentialGetFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(SequentialGetFrame)->Unit(benchmark::millisecond);
 
 // The same frames with FFmpeg alone: demux, decode, convert to BGR24.
 void FfmpegDecodeAndConvert(benchmark::State& state) {
@@ -149,7 +149,7 @@ void FfmpegDecodeAndConvert(benchmark::State& state) {
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
     SwsContext* scaler = nullptr;
-    std::vector<uint8_t> bgr(kWidth * kHeight * 3);
+    std::vector<uint8_t> bgr(frameWidth * frameHeight * 3);
     for (auto _ : state) {
         bool got = false;
         while (!got) {
@@ -157,8 +157,8 @@ void FfmpegDecodeAndConvert(benchmark::State& state) {
                 scaler = sws_getCachedContext(scaler, frame->width, frame->height,
                                               static_cast<AVPixelFormat>(frame->format), frame->width, frame->height,
                                               AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr);
-                uint8_t* target[4] = {bgr.data() + (kHeight - 1) * kWidth * 3};
-                int stride[4] = {-kWidth * 3};
+                uint8_t* target[4] = {bgr.data() + (frameHeight - 1) * frameWidth * 3};
+                int stride[4] = {-frameWidth * 3};
                 sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, target, stride);
                 got = true;
             } else if (av_read_frame(format, packet) >= 0) {
@@ -177,7 +177,7 @@ void FfmpegDecodeAndConvert(benchmark::State& state) {
     avcodec_free_context(&context);
     avformat_close_input(&format);
 }
-BENCHMARK(FfmpegDecodeAndConvert)->Unit(benchmark::kMillisecond);
+BENCHMARK(FfmpegDecodeAndConvert)->Unit(benchmark::millisecond);
 
 // The demo video's key frames, from FFmpeg's reading of its index.
 std::vector<bool> keyFrames(LONG length) {
@@ -236,6 +236,6 @@ void LoopSeamFetch(benchmark::State& state) {
     state.counters["after_seam_ratio"] = m > 0 ? median(afterSeam) / m : 0;
     state.counters["key_frame_ratio"] = m > 0 ? median(keyFetches) / m : 0;
 }
-BENCHMARK(LoopSeamFetch)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(LoopSeamFetch)->Unit(benchmark::millisecond)->Iterations(6);
 
 }  // namespace

@@ -13,8 +13,8 @@ struct ExclusiveOwner : MachineService {
     const void* owner = nullptr;
 };
 
-constexpr int kMaxSurfaceSide = 8192;
-constexpr DWORD kVideoMemoryBytes = 32u << 20;
+constexpr int maxSurfaceSide = 8192;
+constexpr DWORD videoMemoryBytes = 32u << 20;
 
 void describeMode(const DisplayModeInfo& mode, bool withRefreshRate, DDSURFACEDESC2& desc) {
     desc = DDSURFACEDESC2{};
@@ -271,7 +271,7 @@ HRESULT Device::WaitForVerticalBlank(DWORD flags, HANDLE event) { return DD_OK; 
 
 HRESULT Device::GetAvailableVidMem(LPDDSCAPS2 caps, LPDWORD total, LPDWORD free) {
     if (!caps) return DDERR_INVALIDPARAMS;
-    const DWORD bytes = machine().service<DisplayAdapter>().hasVideoMemory ? kVideoMemoryBytes : 0;
+    const DWORD bytes = machine().service<DisplayAdapter>().hasVideoMemory ? videoMemoryBytes : 0;
     if (total) *total = bytes;
     if (free) *free = bytes;
     return DD_OK;
@@ -325,8 +325,8 @@ HRESULT Device::createSurface(const DDSURFACEDESC2& desc, Surface** made) {
     }
     if (caps & DDSCAPS_OFFSCREENPLAIN) {
         if ((desc.dwFlags & (DDSD_WIDTH | DDSD_HEIGHT)) != (DDSD_WIDTH | DDSD_HEIGHT)) return DDERR_INVALIDPARAMS;
-        if (desc.dwWidth < 1 || desc.dwHeight < 1 || desc.dwWidth > kMaxSurfaceSide ||
-            desc.dwHeight > kMaxSurfaceSide)
+        if (desc.dwWidth < 1 || desc.dwHeight < 1 || desc.dwWidth > maxSurfaceSide ||
+            desc.dwHeight > maxSurfaceSide)
             return DDERR_INVALIDPARAMS;
         const int depth = requestedDepth(desc, state_->surfaceDepth());
         if (!depth) return DDERR_INVALIDPIXELFORMAT;

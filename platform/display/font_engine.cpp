@@ -90,14 +90,14 @@ FontFace::~FontFace() { FT_Done_Face(ftFace(face_)); }
 LineMetrics FontFace::select(const GdiFont& font) {
     FT_Face face = ftFace(face_);
     const DesignMetrics design = designMetrics(face);
-    constexpr int kDefaultCellHeight = 16;
+    constexpr int defaultCellHeight = 16;
     double emHeight;
     if (font.height > 0)
         emHeight = font.height * design.unitsPerEm / (design.ascent + design.descent);
     else if (font.height < 0)
         emHeight = -font.height;
     else
-        emHeight = kDefaultCellHeight * design.unitsPerEm / (design.ascent + design.descent);
+        emHeight = defaultCellHeight * design.unitsPerEm / (design.ascent + design.descent);
     const double emWidth = font.width > 0 ? font.width * design.unitsPerEm / design.averageWidth : emHeight;
     FT_Set_Char_Size(face, std::lround(emWidth * 64), std::lround(emHeight * 64), 72, 72);
     LineMetrics line;

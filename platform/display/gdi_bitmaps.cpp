@@ -15,7 +15,7 @@ using platform::detail::GdiBitmap;
 using platform::detail::GdiDeviceContext;
 using platform::detail::GdiObjects;
 
-constexpr int kMaxBitmapSide = 16384;
+constexpr int maxBitmapSide = 16384;
 
 GdiObjects& gdi() { return platform::machine().service<GdiObjects>(); }
 
@@ -143,7 +143,7 @@ HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, VOID
     if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biPlanes != 1) return nullptr;
     const int width = header.biWidth;
     const int height = std::abs(header.biHeight);
-    if (width < 1 || height < 1 || width > kMaxBitmapSide || height > kMaxBitmapSide) return nullptr;
+    if (width < 1 || height < 1 || width > maxBitmapSide || height > maxBitmapSide) return nullptr;
     const int depth = header.biBitCount;
     const bool supported = (header.biCompression == BI_RGB && (depth == 24 || depth == 32)) ||
                            (header.biCompression == BI_BITFIELDS && depth == 16 && isFiveSixFive(info));
@@ -167,7 +167,7 @@ HANDLE WINAPI LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int
     const int width = cx > 0 ? cx : resource->width;
     const int height = cy > 0 ? cy : resource->height;
     if (width == resource->width && height == resource->height) return gdi().addBitmap(std::move(original));
-    if (width > kMaxBitmapSide || height > kMaxBitmapSide) return nullptr;
+    if (width > maxBitmapSide || height > maxBitmapSide) return nullptr;
     // Asked for another size: the picture is stretched to it.
     GdiBitmap sized = blankBitmap(width, height, resource->bitsPerPixel, true);
     platform::detail::stretchBlock(sized.target(), RECT{0, 0, width, height}, original.target(),

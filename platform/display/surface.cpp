@@ -10,11 +10,11 @@ namespace platform::detail {
 
 namespace {
 
-constexpr int kPitchAlignment = 16;
+constexpr int pitchAlignment = 16;
 
 int alignedPitch(int width, int bitsPerPixel) {
     const int bytes = width * bytesPerPixel(bitsPerPixel);
-    return (bytes + kPitchAlignment - 1) / kPitchAlignment * kPitchAlignment;
+    return (bytes + pitchAlignment - 1) / pitchAlignment * pitchAlignment;
 }
 
 // A caller's rectangle, or the whole surface when it gave none. False when

@@ -15,21 +15,21 @@ constexpr uint32_t tag(char a, char b, char c, char d) {
            static_cast<uint32_t>(static_cast<uint8_t>(c)) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(d)) << 24;
 }
 
-constexpr uint32_t kRiff = tag('R', 'I', 'F', 'F');
-constexpr uint32_t kList = tag('L', 'I', 'S', 'T');
-constexpr uint32_t kAvi = tag('A', 'V', 'I', ' ');
-constexpr uint32_t kAviExtended = tag('A', 'V', 'I', 'X');
-constexpr uint32_t kHeaderList = tag('h', 'd', 'r', 'l');
-constexpr uint32_t kStreamList = tag('s', 't', 'r', 'l');
-constexpr uint32_t kMovie = tag('m', 'o', 'v', 'i');
-constexpr uint32_t kRecord = tag('r', 'e', 'c', ' ');
-constexpr uint32_t kStreamHeader = tag('s', 't', 'r', 'h');
-constexpr uint32_t kStreamFormat = tag('s', 't', 'r', 'f');
-constexpr uint32_t kStreamName = tag('s', 't', 'r', 'n');
-constexpr uint32_t kOldIndex = tag('i', 'd', 'x', '1');
-constexpr uint32_t kKeyFrameFlag = 0x10;  // AVIIF_KEYFRAME
-constexpr uint32_t kMaxFormatSize = 1 << 20;
-constexpr size_t kMaxStreams = 100;  // chunk ids carry two decimal digits
+constexpr uint32_t riff = tag('R', 'I', 'F', 'F');
+constexpr uint32_t list = tag('L', 'I', 'S', 'T');
+constexpr uint32_t avi = tag('A', 'V', 'I', ' ');
+constexpr uint32_t aviExtended = tag('A', 'V', 'I', 'X');
+constexpr uint32_t headerList = tag('h', 'd', 'r', 'l');
+constexpr uint32_t streamList = tag('s', 't', 'r', 'l');
+constexpr uint32_t movie = tag('m', 'o', 'v', 'i');
+constexpr uint32_t record = tag('r', 'e', 'c', ' ');
+constexpr uint32_t streamHeader = tag('s', 't', 'r', 'h');
+constexpr uint32_t streamFormat = tag('s', 't', 'r', 'f');
+constexpr uint32_t streamName = tag('s', 't', 'r', 'n');
+constexpr uint32_t oldIndex = tag('i', 'd', 'x', '1');
+constexpr uint32_t keyFrameFlag = 0x10;  // AVIIF_KEYFRAME
+constexpr uint32_t maxFormatSize = 1 << 20;
+constexpr size_t maxStreams = 100;  // chunk ids carry two decimal digits
 
 uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
@@ -100,16 +100,16 @@ bool AviContainer::read(uint64_t offset, void* buffer, size_t size) const {
 
 bool AviContainer::parse() {
     uint8_t head[12];
-    if (!read(0, head, sizeof head) || le32(head) != kRiff || le32(head + 8) != kAvi) return false;
+    if (!read(0, head, sizeof head) || le32(head) != riff || le32(head + 8) != avi) return false;
     // A file may hold further RIFF AVIX blocks after the first (large files).
     uint64_t offset = 0;
     bool first = true;
     while (offset + 12 <= fileSize_) {
-        if (!read(offset, head, sizeof head) || le32(head) != kRiff) break;
+        if (!read(offset, head, sizeof head) || le32(head) != riff) break;
         uint64_t end = offset + 8 + le32(head + 4);
         if (end > fileSize_) end = fileSize_;
         uint32_t form = le32(head + 8);
-        if (form != (first ? kAvi : kAviExtended)) break;
+        if (form != (first ? avi : aviExtended)) break;
         if (!parseRiff(offset + 12, end, first)) return false;
         first = false;
         offset = end + (end & 1);
@@ -134,15 +134,15 @@ bool AviContainer::parseRiff(uint64_t offset, uint64_t end, bool first) {
         uint64_t payload = offset + 8;
         uint64_t next = payload + size + (size & 1);
         if (payload + size > end) size = end - payload;
-        if (id == kList && size >= 4 && read(payload, head + 8, 4)) {
+        if (id == list && size >= 4 && read(payload, head + 8, 4)) {
             uint32_t form = le32(head + 8);
-            if (form == kHeaderList) {
+            if (form == headerList) {
                 parseHeaderList(payload + 4, payload + size);
                 sawHeader = true;
-            } else if (form == kMovie) {
+            } else if (form == movie) {
                 parseMovie(payload + 4, payload + size);
             }
-        } else if (id == kOldIndex) {
+        } else if (id == oldIndex) {
             parseIndex(payload, static_cast<uint32_t>(size));
         }
         offset = next;
@@ -156,8 +156,8 @@ void AviContainer::parseHeaderList(uint64_t offset, uint64_t end) {
         uint64_t size = le32(head + 4);
         uint64_t payload = offset + 8;
         if (payload + size > end) size = end - payload;
-        if (le32(head) == kList && size >= 4 && read(payload, head + 8, 4) && le32(head + 8) == kStreamList &&
-            streams_.size() < kMaxStreams)
+        if (le32(head) == list && size >= 4 && read(payload, head + 8, 4) && le32(head + 8) == streamList &&
+            streams_.size() < maxStreams)
             parseStreamList(payload + 4, payload + size);
         offset = payload + size + (size & 1);
     }
@@ -172,16 +172,16 @@ void AviContainer::parseStreamList(uint64_t offset, uint64_t end) {
         uint64_t size = le32(head + 4);
         uint64_t payload = offset + 8;
         if (payload + size > end) size = end - payload;
-        if (id == kStreamHeader) {
+        if (id == streamHeader) {
             std::vector<uint8_t> raw(static_cast<size_t>(size < 64 ? size : 64));
             if (read(payload, raw.data(), raw.size())) {
                 stream.header = decodeStreamHeader(raw.data(), raw.size());
                 hasHeader = true;
             }
-        } else if (id == kStreamFormat && size <= kMaxFormatSize) {
+        } else if (id == streamFormat && size <= maxFormatSize) {
             stream.format.resize(static_cast<size_t>(size));
             if (!read(payload, stream.format.data(), stream.format.size())) stream.format.clear();
-        } else if (id == kStreamName && size < 4096) {
+        } else if (id == streamName && size < 4096) {
             std::string name(static_cast<size_t>(size), '\0');
             if (read(payload, name.data(), name.size())) stream.name = name.c_str();
         }
@@ -200,8 +200,8 @@ void AviContainer::parseMovie(uint64_t offset, uint64_t end) {
         uint64_t size = le32(head + 4);
         uint64_t payload = offset + 8;
         if (payload + size > end) break;  // a truncated chunk: the data ends here
-        if (id == kList) {
-            if (size >= 4 && read(payload, head + 8, 4) && le32(head + 8) == kRecord)
+        if (id == list) {
+            if (size >= 4 && read(payload, head + 8, 4) && le32(head + 8) == record)
                 parseMovie(payload + 4, payload + size);
         } else {
             int s = chunkStream(id);
@@ -220,7 +220,7 @@ void AviContainer::parseIndex(uint64_t offset, uint32_t size) {
         uint32_t id = le32(&raw[at]);
         int s = chunkStream(id);
         if (s < 0 || static_cast<size_t>(s) >= streams_.size() || isPaletteChange(id)) continue;
-        indexKeys_[s].push_back((le32(&raw[at + 4]) & kKeyFrameFlag) != 0);
+        indexKeys_[s].push_back((le32(&raw[at + 4]) & keyFrameFlag) != 0);
     }
 }
 

@@ -10,9 +10,9 @@ namespace platform::detail {
 
 namespace {
 
-constexpr int kMaxSide = 16384;
-constexpr DWORD kMaxHeaderSize = 124;  // the largest bitmap header version
-constexpr DWORD kMaxColours = 256;
+constexpr int maxSide = 16384;
+constexpr DWORD maxHeaderSize = 124;  // the largest bitmap header version
+constexpr DWORD maxColours = 256;
 
 inline uint32_t loadBgr(const uint8_t* p) { return p[0] | p[1] << 8 | static_cast<uint32_t>(p[2]) << 16; }
 
@@ -41,14 +41,14 @@ __attribute__((target("avx2"))) inline void avx2Step(uint8_t* d, const uint8_t* 
 }
 
 __attribute__((target("avx2"))) int run24to32Avx2(uint8_t* d, const uint8_t* s, int count) {
-    constexpr int kStep = 8;
-    if (count < kStep + 3) return 0;
+    constexpr int pixelsPerStep = 8;
+    if (count < pixelsPerStep + 3) return 0;
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 0, 3, 4, 5, 0);
     int at = 0;
     // A load takes 32 bytes for the 24 it uses: whole steps while 3 more pixels follow.
-    for (; at + kStep + 3 <= count; at += kStep) avx2Step(d + 4 * at, s + 3 * at, lanes);
+    for (; at + pixelsPerStep + 3 <= count; at += pixelsPerStep) avx2Step(d + 4 * at, s + 3 * at, lanes);
     // The end: the load starts 8 bytes early, so its pixels sit two dwords up.
-    int last = count - kStep;
+    int last = count - pixelsPerStep;
     avx2Step(d + 4 * last, s + 3 * last - 8, _mm256_setr_epi32(2, 3, 4, 0, 5, 6, 7, 0));
     return count;
 }
@@ -132,10 +132,10 @@ inline int nearest(int i, int n, int m) {
 }  // namespace
 
 bool describeDib(const BITMAPINFOHEADER* header, const void* bits, DibSource& out) {
-    if (!header || header->biSize < sizeof(BITMAPINFOHEADER) || header->biSize > kMaxHeaderSize) return false;
+    if (!header || header->biSize < sizeof(BITMAPINFOHEADER) || header->biSize > maxHeaderSize) return false;
     if (header->biCompression != BI_RGB || (header->biBitCount != 24 && header->biBitCount != 32)) return false;
-    if (header->biWidth <= 0 || header->biWidth > kMaxSide || header->biHeight == 0 ||
-        std::abs(header->biHeight) > kMaxSide || header->biClrUsed > kMaxColours)
+    if (header->biWidth <= 0 || header->biWidth > maxSide || header->biHeight == 0 ||
+        std::abs(header->biHeight) > maxSide || header->biClrUsed > maxColours)
         return false;
     int height = std::abs(header->biHeight);
     ptrdiff_t stride = ((static_cast<ptrdiff_t>(header->biWidth) * header->biBitCount + 31) / 32) * 4;

@@ -10,13 +10,13 @@ namespace platform::detail {
 
 namespace {
 
-constexpr int kVopStartCode = 0xB6;
+constexpr int vopStartCode = 0xB6;
 
 // The coding type of the packet's first MPEG-4 picture: 0 I, 1 P, 2 B, 3 S;
 // -1 when it holds none.
 int firstVopType(const uint8_t* data, int size) {
     for (int i = 0; i + 4 < size; ++i)
-        if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1 && data[i + 3] == kVopStartCode)
+        if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1 && data[i + 3] == vopStartCode)
             return data[i + 4] >> 6;
     return -1;
 }

@@ -9,7 +9,7 @@ namespace platform {
 
 namespace {
 
-constexpr LONG kMaxSide = 16384;
+constexpr LONG maxSide = 16384;
 
 uint32_t lowerCase(uint32_t code) {
     uint32_t out = 0;
@@ -38,8 +38,8 @@ bool answersTo(const Decompressor& d, DWORD handler) {
 }
 
 bool validInput(const BITMAPINFOHEADER& in) {
-    return in.biSize >= sizeof(BITMAPINFOHEADER) && in.biWidth > 0 && in.biWidth <= kMaxSide && in.biHeight != 0 &&
-           std::abs(in.biHeight) <= kMaxSide;
+    return in.biSize >= sizeof(BITMAPINFOHEADER) && in.biWidth > 0 && in.biWidth <= maxSide && in.biHeight != 0 &&
+           std::abs(in.biHeight) <= maxSide;
 }
 
 // Our decompressors give 24-bit BI_RGB frames of the input's size.

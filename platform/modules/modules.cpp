@@ -30,7 +30,7 @@ struct ModuleInfo {
     int entryCount;
 };
 
-const ModuleInfo kModules[] = {
+const ModuleInfo moduleTable[] = {
     {"DDRAW.DLL",
      &platform::DirectXInstallation::hasDirectDrawModule,
      {{"DirectDrawCreate", entryAddress(&DirectDrawCreate),
@@ -64,11 +64,11 @@ std::string moduleFileName(const char* path) {
 // Load counts per module: a module stays loaded until its last FreeLibrary.
 struct LoadedModules : platform::MachineService {
     std::mutex lock;
-    int counts[std::size(kModules)] = {};
+    int counts[std::size(moduleTable)] = {};
 };
 
 const ModuleInfo* moduleOf(HMODULE module) {
-    for (const ModuleInfo& info : kModules)
+    for (const ModuleInfo& info : moduleTable)
         if (reinterpret_cast<HMODULE>(const_cast<ModuleInfo*>(&info)) == module) return &info;
     return nullptr;
 }
@@ -82,8 +82,8 @@ HMODULE WINAPI LoadLibraryA(LPCSTR fileName) {
     }
     const std::string file = moduleFileName(fileName);
     const platform::DirectXInstallation& installed = platform::machine().service<platform::DirectXInstallation>();
-    for (size_t i = 0; i < std::size(kModules); ++i) {
-        const ModuleInfo& info = kModules[i];
+    for (size_t i = 0; i < std::size(moduleTable); ++i) {
+        const ModuleInfo& info = moduleTable[i];
         if (!sameName(file.c_str(), info.fileName) || !(installed.*info.installed)) continue;
         LoadedModules& loaded = platform::machine().service<LoadedModules>();
         std::lock_guard<std::mutex> guard(loaded.lock);
@@ -122,7 +122,7 @@ BOOL WINAPI FreeLibrary(HMODULE module) {
     }
     LoadedModules& loaded = platform::machine().service<LoadedModules>();
     std::lock_guard<std::mutex> guard(loaded.lock);
-    int& count = loaded.counts[info - kModules];
+    int& count = loaded.counts[info - moduleTable];
     if (count == 0) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
@@ -155,8 +155,8 @@ namespace platform {
 int loadedModuleCount(const char* fileName) {
     LoadedModules& loaded = machine().service<LoadedModules>();
     std::lock_guard<std::mutex> guard(loaded.lock);
-    for (size_t i = 0; i < std::size(kModules); ++i)
-        if (sameName(fileName, kModules[i].fileName)) return loaded.counts[i];
+    for (size_t i = 0; i < std::size(moduleTable); ++i)
+        if (sameName(fileName, moduleTable[i].fileName)) return loaded.counts[i];
     return 0;
 }
 

@@ -24,7 +24,7 @@ public:
     std::vector<std::string> startedProcesses;
     // False: the control panel cannot be started (a broken machine).
     bool controlPanelInstalled = true;
-    RECT displayPropertiesPlacement = user::kDisplayPropertiesPlacement;
+    RECT displayPropertiesPlacement = user::defaultDisplayPropertiesPlacement;
     // Decides instead of the built-in programs whether a process starts
     // (and may open windows for it).
     std::function<bool(const std::string&)> onStartProcess;

@@ -14,10 +14,10 @@ using platform::user::windows;
 namespace {
 
 // Dialog units to pixels for the templates' 8-point system font.
-constexpr int kBaseUnitX = 6;
-constexpr int kBaseUnitY = 13;
-int unitsToPixelsX(int units) { return units * kBaseUnitX / 4; }
-int unitsToPixelsY(int units) { return units * kBaseUnitY / 8; }
+constexpr int baseUnitX = 6;
+constexpr int baseUnitY = 13;
+int unitsToPixelsX(int units) { return units * baseUnitX / 4; }
+int unitsToPixelsY(int units) { return units * baseUnitY / 8; }
 
 const DialogTemplateResource* findTemplate(LPCSTR name) {
     const ProgramResources* table = platform::machine().service<platform::Process>().resources;
@@ -32,8 +32,8 @@ RECT placement(const DialogTemplateResource& t) {
     const int width = unitsToPixelsX(t.cx);
     const int height = unitsToPixelsY(t.cy);
     // DS_CENTER or not, a modal dialog without an owner is centred on the screen.
-    const int left = (platform::user::kScreenWidth - width) / 2;
-    const int top = (platform::user::kScreenHeight - height) / 2;
+    const int left = (platform::user::screenWidth - width) / 2;
+    const int top = (platform::user::screenHeight - height) / 2;
     return RECT{left, top, left + width, top + height};
 }
 

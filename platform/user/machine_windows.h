@@ -24,6 +24,6 @@ HWND addForeignChild(HWND parent, const std::string& className, const std::strin
 // "SSDemoParent".
 HWND openDisplayPropertiesWindow(const RECT& rect);
 // The placement Windows gives a newly opened Display Properties dialog.
-constexpr RECT kDisplayPropertiesPlacement{200, 60, 606, 516};
+constexpr RECT defaultDisplayPropertiesPlacement{200, 60, 606, 516};
 
 }  // namespace platform::user

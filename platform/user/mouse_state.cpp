@@ -15,8 +15,8 @@ POINT MouseState::position() const {
 
 POINT MouseState::moveTo(POINT target) {
     std::lock_guard guard(lock_);
-    target.x = std::clamp<LONG>(target.x, 0, kScreenWidth - 1);
-    target.y = std::clamp<LONG>(target.y, 0, kScreenHeight - 1);
+    target.x = std::clamp<LONG>(target.x, 0, screenWidth - 1);
+    target.y = std::clamp<LONG>(target.y, 0, screenHeight - 1);
     POINT moved{target.x - position_.x, target.y - position_.y};
     position_ = target;
     return moved;

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr ULONG_PTR kShellSuccess = 33;  // any value above 32
+constexpr ULONG_PTR shellSuccess = 33;  // any value above 32
 
 bool startsWithNoCase(const char* text, const char* prefix) {
     for (; *prefix; ++text, ++prefix)
@@ -54,7 +54,7 @@ BOOL WINAPI ShellExecuteExA(SHELLEXECUTEINFOA* info) {
         return fail(info, ERROR_NO_ASSOCIATION, SE_ERR_NOASSOC);
     if (!platform::machine().host().shell->openAddress(info->lpFile))
         return fail(info, ERROR_NO_ASSOCIATION, SE_ERR_NOASSOC);
-    info->hInstApp = reinterpret_cast<HINSTANCE>(kShellSuccess);
+    info->hInstApp = reinterpret_cast<HINSTANCE>(shellSuccess);
     return TRUE;
 }
 

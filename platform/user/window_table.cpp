@@ -39,7 +39,7 @@ WindowTable::WindowTable() {
 
     Window desk;
     desk.className = "#32769";
-    desk.rect = {0, 0, kScreenWidth, kScreenHeight};
+    desk.rect = {0, 0, screenWidth, screenHeight};
     desk.proc = DefWindowProcA;
     desk.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
     desk.foreign = true;

@@ -21,8 +21,8 @@
 namespace platform::user {
 
 // The desktop window's size: the screen the saver's windows are placed on.
-constexpr int kScreenWidth = 800;
-constexpr int kScreenHeight = 600;
+constexpr int screenWidth = 800;
+constexpr int screenHeight = 600;
 
 struct WindowClass {
     std::string name;   // as registered; looked up without regard to case

@@ -12,7 +12,7 @@ using platform::user::windows;
 
 namespace {
 
-constexpr DWORD kErrorTopLevelChild = 1406;  // ERROR_TLW_WITH_WSCHILD
+constexpr DWORD errorTopLevelChild = 1406;  // ERROR_TLW_WITH_WSCHILD
 
 // The answer of a call made with a handle that names no window.
 template <class Answer = BOOL>
@@ -52,13 +52,13 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     }
     const bool child = (style & WS_CHILD) != 0;
     if (child && !parentWindow) {
-        SetLastError(kErrorTopLevelChild);
+        SetLastError(errorTopLevelChild);
         return nullptr;
     }
     if (x == CW_USEDEFAULT) x = y = 0;
     if (width == CW_USEDEFAULT) {
-        width = platform::user::kScreenWidth;
-        height = platform::user::kScreenHeight;
+        width = platform::user::screenWidth;
+        height = platform::user::screenHeight;
     }
 
     Window w;

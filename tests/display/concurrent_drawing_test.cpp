@@ -39,8 +39,8 @@ TEST_F(ConcurrentDrawingTest, CursorMovesAndFlipsInterleaveSafely) {
         }
     });
 
-    constexpr int kFrames = 60;
-    for (int frame = 0; frame < kFrames; ++frame) {
+    constexpr int frameCount = 60;
+    for (int frame = 0; frame < frameCount; ++frame) {
         HDC dc = nullptr;
         ASSERT_EQ(backBuffer->GetDC(&dc), DD_OK);
         BitBlt(dc, 0, 0, 800, 600, nullptr, 0, 0, frame % 2 ? BLACKNESS : WHITENESS);
@@ -52,7 +52,7 @@ TEST_F(ConcurrentDrawingTest, CursorMovesAndFlipsInterleaveSafely) {
     while (moves < 10) std::this_thread::yield();
     stop = true;
     mouse.join();
-    EXPECT_EQ(sim.display.presentedCount, static_cast<uint64_t>(kFrames));
+    EXPECT_EQ(sim.display.presentedCount, static_cast<uint64_t>(frameCount));
     // The last frame was cleared to black, with the white cursor at (400, 300).
     const platform::sim::CapturedFrame& last = sim.display.frames.back();
     EXPECT_EQ(last.raw(0, 0), 0x000000u);

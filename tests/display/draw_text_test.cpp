@@ -8,7 +8,7 @@
 namespace display_test {
 namespace {
 
-constexpr COLORREF kWaitTextColour = 0xB6FFFE;  // red 254, green 255, blue 182
+constexpr COLORREF waitTextColour = 0xB6FFFE;  // red 254, green 255, blue 182
 
 // Where pixels of one colour lie on a surface.
 struct Extent {
@@ -40,7 +40,7 @@ protected:
         SetBkMode(dc, TRANSPARENT);
     }
 
-    int draw(const char* text, RECT rect, UINT format, COLORREF colour = kWaitTextColour) {
+    int draw(const char* text, RECT rect, UINT format, COLORREF colour = waitTextColour) {
         SetBoundsRect(dc, &rect, DCB_ENABLE);
         SetTextColor(dc, colour);
         SetBkMode(dc, TRANSPARENT);
@@ -88,7 +88,7 @@ TEST_P(DrawTextTest, RightAlignedDigitsAppearInTheColourNearTheRightEdgeOnly) {
     selectMenuFont();
     const RECT rect{512, 495, 512 + 17, 495 + 16};
     EXPECT_GT(draw("15", rect, DT_RIGHT), 0);
-    const Extent solid = extentOf(stored(kWaitTextColour));
+    const Extent solid = extentOf(stored(waitTextColour));
     EXPECT_GT(solid.count, 10);
     const Extent any = extentOfAnything();
     // Nothing outside the rectangle...

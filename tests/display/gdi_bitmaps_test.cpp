@@ -160,18 +160,18 @@ TEST_F(GdiBitmapsTest, UnsupportedDibsAreRefused) {
 }
 
 // Resources for LoadImageA: a 3x2 24-bit bitmap 131, rows bottom-up.
-const BYTE kCursorBits[] = {
+const BYTE cursorBits[] = {
     // bottom row: blue, white, black, padding
     0xFF, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0, 0, 0,
     // top row: red, green, grey, padding
     0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0x80, 0x80, 0x80, 0, 0, 0,
 };
-const BitmapResource kBitmaps[] = {{131, 3, 2, 24, kCursorBits}};
-const ProgramResources kResources{nullptr, 0, kBitmaps, 1};
+const BitmapResource bitmapTable[] = {{131, 3, 2, 24, cursorBits}};
+const ProgramResources resourceTable{nullptr, 0, bitmapTable, 1};
 
 class LoadImageTest : public DisplayTest {
 protected:
-    void SetUp() override { platform::machine().service<platform::Process>().resources = &kResources; }
+    void SetUp() override { platform::machine().service<platform::Process>().resources = &resourceTable; }
 };
 
 TEST_F(LoadImageTest, ResourceBitmapComesBackAsADibSection) {
@@ -186,7 +186,7 @@ TEST_F(LoadImageTest, ResourceBitmapComesBackAsADibSection) {
     EXPECT_EQ(info.bmPlanes, 1);
     EXPECT_EQ(info.bmWidthBytes, 12);
     ASSERT_NE(info.bmBits, nullptr);
-    EXPECT_EQ(std::memcmp(info.bmBits, kCursorBits, sizeof(kCursorBits)), 0);
+    EXPECT_EQ(std::memcmp(info.bmBits, cursorBits, sizeof(cursorBits)), 0);
 
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ previous = SelectObject(dc, image);

@@ -44,7 +44,7 @@ struct EntryCase {
     bool platform::DirectXInstallation::*entryFlag;
 };
 
-const EntryCase kEntries[] = {
+const EntryCase entries[] = {
     {"DDRAW.DLL", "DirectDrawCreate", &platform::DirectXInstallation::hasDirectDrawModule,
      &platform::DirectXInstallation::hasDirectDrawCreate},
     {"DDRAW.DLL", "DirectDrawCreateEx", &platform::DirectXInstallation::hasDirectDrawModule,
@@ -73,7 +73,7 @@ TEST_P(ModuleTableTest, EntryIsFoundExactlyWhenInstalled) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, ModuleTableTest, ::testing::ValuesIn(kEntries),
+INSTANTIATE_TEST_SUITE_P(Entries, ModuleTableTest, ::testing::ValuesIn(entries),
                          [](const auto& info) { return std::string(info.param.entry); });
 
 TEST_F(ProbeWorldTest, ModuleNamesIgnoreCaseAndPath) {
@@ -145,7 +145,7 @@ struct InterfaceCase {
     bool onSurface;
 };
 
-const InterfaceCase kInterfaces[] = {
+const InterfaceCase interfaceTable[] = {
     {"DirectDraw2", &platform::DirectXInstallation::hasDirectDraw2, &IID_IDirectDraw2, false},
     {"DirectDraw7", &platform::DirectXInstallation::hasDirectDraw7, &IID_IDirectDraw7, false},
     {"Surface3", &platform::DirectXInstallation::hasSurface3, &IID_IDirectDrawSurface3, true},
@@ -189,7 +189,7 @@ TEST_P(OptionalInterfaceTest, AnswersExactlyWhenInstalled) {
     EXPECT_EQ(object, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Interfaces, OptionalInterfaceTest, ::testing::ValuesIn(kInterfaces),
+INSTANTIATE_TEST_SUITE_P(Interfaces, OptionalInterfaceTest, ::testing::ValuesIn(interfaceTable),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProbeWorldTest, DirectDrawCreationFollowsTheInstallation) {

@@ -12,7 +12,7 @@ struct DepthCase {
     uint32_t white, black, red, green;
 };
 
-const DepthCase kDepths[] = {
+const DepthCase depths[] = {
     {16, 0xFFFF, 0x0000, 0xF800, 0x07E0},
     {32, 0xFFFFFF, 0x000000, 0xFF0000, 0x00FF00},
 };
@@ -203,7 +203,7 @@ TEST_P(SurfacePixelsTest, OffscreenSurfacesNeedAUsableSize) {
     EXPECT_EQ(surface, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, SurfacePixelsTest, ::testing::ValuesIn(kDepths),
+INSTANTIATE_TEST_SUITE_P(Depths, SurfacePixelsTest, ::testing::ValuesIn(depths),
                          [](const auto& info) { return "Bits" + std::to_string(info.param.bits); });
 
 }  // namespace

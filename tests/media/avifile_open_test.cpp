@@ -116,7 +116,7 @@ struct BadFile {
     const char* contents;  // written as C:\media\bad.avi when set
 };
 
-const BadFile kBadFiles[] = {
+const BadFile badFiles[] = {
     {"Missing", "C:\\media\\nothing.avi", nullptr},
     {"MissingFolder", "C:\\nowhere\\video.avi", nullptr},
     {"AFolder", "C:\\media", ""},
@@ -140,7 +140,7 @@ TEST_P(AviFileOpenFails, WithANegativeResultAndNoFile) {
     expectNothingOpen();
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, AviFileOpenFails, ::testing::ValuesIn(kBadFiles),
+INSTANTIATE_TEST_SUITE_P(Files, AviFileOpenFails, ::testing::ValuesIn(badFiles),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AviFileOpen, AMissingFileIsAnOpenFailure) {

@@ -13,7 +13,7 @@ struct SizeCase {
     LONG width, height;
 };
 
-const SizeCase kSizes[] = {
+const SizeCase sizes[] = {
     {"Shipped800x600", "numbered --frames 3 --size 800x600", 800, 600},
     {"Small320x240", "numbered --frames 3 --size 320x240", 320, 240},
     {"RowsNeedPadding", "numbered --frames 3 --size 178x100", 178, 100},
@@ -44,7 +44,7 @@ TEST_P(DecodedFrame, IsAPackedBottomUp24BitDibOfTheVideoSize) {
     AVIStreamGetFrameClose(frames);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, DecodedFrame, ::testing::ValuesIn(kSizes),
+INSTANTIATE_TEST_SUITE_P(Sizes, DecodedFrame, ::testing::ValuesIn(sizes),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DecodedFrame, TheShippedSizeIsTheFrameBufferLayout) {

@@ -38,7 +38,7 @@ struct LocateCase {
     bool found;
 };
 
-const LocateCase kLocateCases[] = {
+const LocateCase locateCases[] = {
     {"TheProbe", ICTYPE_VIDEO, mmioFOURCC('d', 'i', 'v', 'x'), mmioFOURCC('d', 'i', 'v', 'x'), 24, ICMODE_DECOMPRESS, true},
     {"UpperCaseCodes", ICTYPE_VIDEO, mmioFOURCC('D', 'I', 'V', 'X'), mmioFOURCC('D', 'I', 'V', 'X'), 24, ICMODE_DECOMPRESS, true},
     {"Xvid", ICTYPE_VIDEO, mmioFOURCC('x', 'v', 'i', 'd'), mmioFOURCC('X', 'V', 'I', 'D'), 24, ICMODE_DECOMPRESS, true},
@@ -71,7 +71,7 @@ TEST_P(Locate, FindsWhatIsInstalledAndLeavesNothingOpen) {
     EXPECT_EQ(sim.machine().service<platform::InstalledCodecs>().openCount(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Locate, ::testing::ValuesIn(kLocateCases),
+INSTANTIATE_TEST_SUITE_P(Cases, Locate, ::testing::ValuesIn(locateCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LocateInput, BadHeadersFindNothing) {
@@ -131,7 +131,7 @@ struct FrameDecoderCase {
     bool removeDivx;
 };
 
-const FrameDecoderCase kWithoutDecoder[] = {
+const FrameDecoderCase withoutDecoder[] = {
     {"DivxRemoved", "numbered --frames 3", true},
     {"MotionJpeg", "numbered --frames 3 --tag MJPG", false},
     {"UnclaimedCode", "numbered --frames 3 --tag none", false},
@@ -149,7 +149,7 @@ TEST_P(NoFrameDecoder, TheStreamOpensButGetsNoFrameDecoder) {
     EXPECT_EQ(AVIStreamGetFrameOpen(video.stream, nullptr), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NoFrameDecoder, ::testing::ValuesIn(kWithoutDecoder),
+INSTANTIATE_TEST_SUITE_P(Cases, NoFrameDecoder, ::testing::ValuesIn(withoutDecoder),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FrameDecoderFormat, AWantedFormatOtherThan24BitRgbIsRefused) {

@@ -64,7 +64,7 @@ struct TargetDc {
         void* bits = nullptr;
         bitmap = CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
         if (bitmap) old = SelectObject(dc, bitmap);
-        fill(kSentinel);
+        fill(sentinel);
     }
     ~TargetDc() {
         if (old) SelectObject(dc, old);
@@ -82,7 +82,7 @@ struct TargetDc {
         auto key = [](COLORREF c) { return (GetRValue(c) >> 3) << 11 | (GetGValue(c) >> 2) << 5 | GetBValue(c) >> 3; };
         return key(got) == key(expected);
     }
-    static constexpr COLORREF kSentinel = RGB(0, 0, 0);
+    static constexpr COLORREF sentinel = RGB(0, 0, 0);
 
     int width, height, depth;
     HDC dc = nullptr;
@@ -99,7 +99,7 @@ struct DrawCase {
     int (*sourceY)(int dy);
 };
 
-const DrawCase kDraws[] = {
+const DrawCase draws[] = {
     {"OneToOne", 0, 0, 64, 48, 0, 0, -1, -1, [](int d) { return d; }, [](int d) { return d; }},
     {"WholeSizeFromMinusOne", 5, 3, -1, -1, 0, 0, -1, -1, [](int d) { return d; }, [](int d) { return d; }},
     {"ClippedAtTopLeft", -10, -7, 64, 48, 0, 0, 64, 48, [](int d) { return d; }, [](int d) { return d; }},
@@ -138,7 +138,7 @@ TEST_P(DrawDibOnto, EveryPixelComesFromItsSourcePixel) {
         for (int x = 0; x < target.width; ++x) {
             int dx = x - c.xDst, dy = y - c.yDst;
             bool inside = dx >= 0 && dy >= 0 && dx < width && dy < height;
-            COLORREF expected = inside ? SourceDib::colourAt(c.sourceX(dx), c.sourceY(dy)) : TargetDc::kSentinel;
+            COLORREF expected = inside ? SourceDib::colourAt(c.sourceX(dx), c.sourceY(dy)) : TargetDc::sentinel;
             if (!target.holds(x, y, expected) && ++wrong <= 3)
                 ADD_FAILURE() << "pixel (" << x << ", " << y << ") got " << std::hex << GetPixel(target.dc, x, y)
                               << " wanted " << expected;
@@ -148,11 +148,11 @@ TEST_P(DrawDibOnto, EveryPixelComesFromItsSourcePixel) {
     EXPECT_TRUE(DrawDibClose(hdd));
 }
 
-const Depth kDepths[] = {
+const Depth depths[] = {
     {32, true, true}, {32, false, true}, {16, true, true}, {16, false, false}, {24, true, false}, {32, true, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, DrawDibOnto, ::testing::Combine(::testing::ValuesIn(kDraws), ::testing::ValuesIn(kDepths)),
+INSTANTIATE_TEST_SUITE_P(Cases, DrawDibOnto, ::testing::Combine(::testing::ValuesIn(draws), ::testing::ValuesIn(depths)),
                          [](const auto& info) {
                              const Depth& d = std::get<1>(info.param);
                              return std::string(std::get<0>(info.param).name) + "At" + std::to_string(d.bits) +
@@ -164,7 +164,7 @@ struct BadDib {
     void (*spoil)(BITMAPINFOHEADER& h);
 };
 
-const BadDib kBadDibs[] = {
+const BadDib badDibs[] = {
     {"ShortHeader", [](BITMAPINFOHEADER& h) { h.biSize = 12; }},
     {"HugeHeader", [](BITMAPINFOHEADER& h) { h.biSize = 0x10000; }},
     {"PaletteDepth", [](BITMAPINFOHEADER& h) { h.biBitCount = 8; }},
@@ -188,11 +188,11 @@ TEST_P(DrawDibRefuses, ADibItCannotReadSafelyAndDrawsNothing) {
     TargetDc target(64, 48, 32, true);
     HDRAWDIB hdd = DrawDibOpen();
     EXPECT_FALSE(DrawDibDraw(hdd, target.dc, 0, 0, 64, 48, source.header(), nullptr, 0, 0, -1, -1, 0));
-    EXPECT_TRUE(target.holds(10, 10, TargetDc::kSentinel));
+    EXPECT_TRUE(target.holds(10, 10, TargetDc::sentinel));
     DrawDibClose(hdd);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dibs, DrawDibRefuses, ::testing::ValuesIn(kBadDibs),
+INSTANTIATE_TEST_SUITE_P(Dibs, DrawDibRefuses, ::testing::ValuesIn(badDibs),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DrawDib, RefusesSourceRectanglesOutsideTheBitmap) {
@@ -204,7 +204,7 @@ TEST(DrawDib, RefusesSourceRectanglesOutsideTheBitmap) {
     EXPECT_FALSE(DrawDibDraw(hdd, target.dc, 0, 0, 64, 48, source.header(), nullptr, -1, 0, 10, 10, 0));
     EXPECT_FALSE(DrawDibDraw(hdd, target.dc, 0, 0, 64, 48, source.header(), nullptr, 0, 40, 10, 10, 0));
     EXPECT_FALSE(DrawDibDraw(hdd, target.dc, 0, 0, -5, 48, source.header(), nullptr, 0, 0, -1, -1, 0));
-    EXPECT_TRUE(target.holds(0, 0, TargetDc::kSentinel));
+    EXPECT_TRUE(target.holds(0, 0, TargetDc::sentinel));
     DrawDibClose(hdd);
 }
 
@@ -216,7 +216,7 @@ TEST(DrawDib, TakesSeparateBitsAndLeavesTheTargetAloneWhenNotDrawing) {
     BITMAPINFOHEADER header = *source.header();
     EXPECT_TRUE(DrawDibDraw(hdd, target.dc, 0, 0, 64, 48, &header, nullptr /* unused below */ , 0, 0, -1, -1,
                             DDF_DONTDRAW));
-    EXPECT_TRUE(target.holds(5, 5, TargetDc::kSentinel));
+    EXPECT_TRUE(target.holds(5, 5, TargetDc::sentinel));
     EXPECT_TRUE(DrawDibDraw(hdd, target.dc, 0, 0, 64, 48, &header, source.bytes.data() + 40, 0, 0, -1, -1, 0));
     EXPECT_TRUE(target.holds(5, 7, SourceDib::colourAt(5, 7)));
     DrawDibClose(hdd);
@@ -233,7 +233,7 @@ TEST(DrawDib, NeedsAnOpenContextAndADcWithPixels) {
     EXPECT_FALSE(DrawDibDraw(hdd, target.dc, 0, 0, 8, 8, source.header(), nullptr, 0, 0, -1, -1, 0));
     EXPECT_FALSE(DrawDibClose(hdd));
     EXPECT_FALSE(DrawDibDraw(nullptr, target.dc, 0, 0, 8, 8, source.header(), nullptr, 0, 0, -1, -1, 0));
-    EXPECT_TRUE(target.holds(1, 1, TargetDc::kSentinel));
+    EXPECT_TRUE(target.holds(1, 1, TargetDc::sentinel));
     DeleteDC(placeholder);
 }
 

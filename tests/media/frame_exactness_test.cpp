@@ -12,7 +12,7 @@ namespace {
 
 using media_test::StreamLayout;
 
-const StreamLayout kLayouts[] = {
+const StreamLayout layouts[] = {
     {"Plain", "numbered --frames 40 --gop 12", 40},
     {"BFrames", "numbered --frames 40 --gop 12 --bframes", 40},
     {"PackedBFrames", "numbered --frames 40 --gop 12 --packed", 40},
@@ -82,7 +82,7 @@ TEST_P(FrameExactness, PositionsOutsideTheStreamGiveNoFrame) {
     AVIStreamGetFrameClose(frames);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, FrameExactness, ::testing::ValuesIn(kLayouts),
+INSTANTIATE_TEST_SUITE_P(Layouts, FrameExactness, ::testing::ValuesIn(layouts),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -18,7 +18,7 @@ using media_test::StreamLayout;
 
 // Priming decodes one picture for a plain stream, two or more when the first
 // frame waits for the reference after it.
-const StreamLayout kLayouts[] = {
+const StreamLayout layouts[] = {
     {"Plain", "numbered --frames 40 --gop 12", 40},
     {"BFrames", "numbered --frames 40 --gop 12 --bframes", 40},
     {"PackedBFrames", "numbered --frames 40 --gop 12 --packed", 40},
@@ -39,7 +39,7 @@ struct Order {
     std::vector<int> (*make)(int frames);
 };
 
-const Order kOrders[] = {
+const Order orders[] = {
     {"ManyLoops", [](int n) { return loops(n, 6); }},
     // The start comes back right after a swap, while the worker may still be
     // priming: the swap has to wait for it.
@@ -89,7 +89,7 @@ TEST_P(LoopSeam, EveryFetchShowsTheAskedFrame) {
     EXPECT_EQ(AVIStreamGetFrameClose(frames), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LoopSeam, ::testing::Combine(::testing::ValuesIn(kLayouts), ::testing::ValuesIn(kOrders)),
+INSTANTIATE_TEST_SUITE_P(Cases, LoopSeam, ::testing::Combine(::testing::ValuesIn(layouts), ::testing::ValuesIn(orders)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });

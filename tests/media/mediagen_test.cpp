@@ -29,7 +29,7 @@ std::vector<char> fileBytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-const char* const kBadArguments[] = {
+const char* const badArguments[] = {
     "",
     "numbered",
     "sculpture /tmp/x.avi",
@@ -50,7 +50,7 @@ class GeneratorUsage : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(GeneratorUsage, BadArgumentsExitWithUsage) { EXPECT_EQ(runGenerator(GetParam()), 2); }
 
-INSTANTIATE_TEST_SUITE_P(Arguments, GeneratorUsage, ::testing::ValuesIn(kBadArguments));
+INSTANTIATE_TEST_SUITE_P(Arguments, GeneratorUsage, ::testing::ValuesIn(badArguments));
 
 TEST(Generator, WritesTheSameBytesEveryRun) {
     for (const char* kind : {"numbered %s --frames 12 --bframes", "audio %s --codec mp3 --seconds 1"}) {

@@ -18,7 +18,7 @@ struct SoundCase {
     DWORD rate;
 };
 
-const SoundCase kSounds[] = {
+const SoundCase sounds[] = {
     {"Mp3At44100", "audio --codec mp3 --rate 44100 --seconds 2", WAVE_FORMAT_MPEGLAYER3, 44100},
     {"Mp3At22050", "audio --codec mp3 --rate 22050 --seconds 2", WAVE_FORMAT_MPEGLAYER3, 22050},
     {"ImaAdpcmAt22050", "audio --codec adpcm --rate 22050 --seconds 2", WAVE_FORMAT_IMA_ADPCM, 22050},
@@ -133,7 +133,7 @@ TEST_P(SoundStream, ReadsOutsideTheStreamGiveNothing) {
     EXPECT_EQ(AVIStreamRead(sound.stream, -1, 1, nullptr, 0, &bytes, &samples), AVIERR_BADPARAM);
 }
 
-INSTANTIATE_TEST_SUITE_P(Codings, SoundStream, ::testing::ValuesIn(kSounds),
+INSTANTIATE_TEST_SUITE_P(Codings, SoundStream, ::testing::ValuesIn(sounds),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SoundStreamEmpty, HasNoSamplesAndNoData) {

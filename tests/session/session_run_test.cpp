@@ -256,7 +256,7 @@ TEST(DisplayProperties, ClosedAndReopenedAtItsPlace) {
     ASSERT_NE(reopened, nullptr);
     RECT place{};
     GetWindowRect(reopened, &place);
-    const RECT& placement = platform::user::kDisplayPropertiesPlacement;
+    const RECT& placement = platform::user::defaultDisplayPropertiesPlacement;
     EXPECT_EQ(place.left, 120);
     EXPECT_EQ(place.top, 90);
     EXPECT_EQ(place.right - place.left, placement.right - placement.left);

@@ -22,11 +22,11 @@ int luminance(const uint8_t* p, int bitsPerPixel) {
 }  // namespace
 
 int readFrameNumber(const uint8_t* pixels, int width, int height, int pitch, int bitsPerPixel, bool bottomUp) {
-    if (!pixels || width < mediagen::kPatternColumns * 4 || height < mediagen::kPatternRows * 4) return -1;
+    if (!pixels || width < mediagen::patternColumns * 4 || height < mediagen::patternRows * 4) return -1;
     if (bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32) return -1;
     int bytes = bitsPerPixel / 8;
     uint32_t bits = 0;
-    for (int cell = 0; cell < mediagen::kPatternCells; ++cell) {
+    for (int cell = 0; cell < mediagen::patternCells; ++cell) {
         mediagen::CellRect r = mediagen::patternCell(cell, width, height);
         // The cell's middle half: clear of coding artefacts at its edges.
         int qx = (r.x1 - r.x0) / 4, qy = (r.y1 - r.y0) / 4;

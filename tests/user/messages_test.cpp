@@ -55,16 +55,16 @@ TEST_F(Queue, FiltersSelectByWindowAndRange) {
 }
 
 TEST_F(Queue, PostsFromAnotherThreadReachTheWindowsThread) {
-    constexpr int kCount = 500;
+    constexpr int count = 500;
     std::thread poster([&] {
-        for (int i = 0; i < kCount; ++i) PostMessageA(window, WM_USER, i, 0);
+        for (int i = 0; i < count; ++i) PostMessageA(window, WM_USER, i, 0);
     });
     std::vector<WPARAM> received;
     MSG m;
-    while (received.size() < kCount)
+    while (received.size() < count)
         if (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) received.push_back(m.wParam);
     poster.join();
-    for (int i = 0; i < kCount; ++i) ASSERT_EQ(received[i], static_cast<WPARAM>(i));
+    for (int i = 0; i < count; ++i) ASSERT_EQ(received[i], static_cast<WPARAM>(i));
 }
 
 TEST_F(Queue, AnotherThreadsQueueIsItsOwn) {

@@ -7,10 +7,10 @@ namespace mediagen {
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double twoPi = 6.283185307179586;
 
 // Four chords of four notes (Hz), each held for a quarter of the loop.
-constexpr double kChords[4][4] = {
+constexpr double chordTable[4][4] = {
     {110.00, 130.81, 164.81, 196.00},  // A minor seventh
     {87.31, 110.00, 130.81, 164.81},   // F major seventh
     {130.81, 164.81, 196.00, 246.94},  // C major seventh
@@ -30,7 +30,7 @@ double chordEnvelope(int index, double p) {
     d = std::min(d, 1.0 - d);  // circular distance
     double width = 0.25 * 1.25;
     if (d >= width) return 0.0;
-    return 0.5 + 0.5 * std::cos(kTwoPi * 0.5 * d / width);
+    return 0.5 + 0.5 * std::cos(twoPi * 0.5 * d / width);
 }
 
 }  // namespace
@@ -44,14 +44,14 @@ std::vector<float> ambientLoop(int sampleRate, double seconds) {
         for (int note = 0; note < 4; ++note) {
             // Two voices a few hundredths of a hertz apart beat slowly; the
             // octave above adds air. Each voice leans to one side.
-            double base = kChords[chord][note];
+            double base = chordTable[chord][note];
             const double voices[3][3] = {
                 {periodic(base, loop, -1), 0.30, 0.2},
                 {periodic(base, loop, +1), 0.30, 0.8},
                 {periodic(2 * base, loop, note % 2 ? 1 : -1), 0.08, 0.5},
             };
             for (const auto& voice : voices) {
-                double step = kTwoPi * voice[0] / sampleRate;
+                double step = twoPi * voice[0] / sampleRate;
                 double left = voice[1] * std::sqrt(1.0 - voice[2]);
                 double right = voice[1] * std::sqrt(voice[2]);
                 for (size_t i = 0; i < frames; ++i) {

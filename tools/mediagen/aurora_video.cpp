@@ -7,7 +7,7 @@ namespace mediagen {
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double twoPi = 6.283185307179586;
 
 struct Curtain {
     double height;       // centre line, fraction of the picture from the top
@@ -19,7 +19,7 @@ struct Curtain {
     int pulse;           // brightness swells per loop
 };
 
-constexpr Curtain kCurtains[] = {
+constexpr Curtain curtains[] = {
     {0.38, 0.10, 1.3, 1, 0.10, 0.15, 0.95, 0.55, 2},
     {0.52, 0.07, 2.1, -1, 0.07, 0.10, 0.70, 0.85, 3},
     {0.30, 0.05, 0.8, 2, 0.13, 0.55, 0.25, 0.85, 1},
@@ -36,23 +36,23 @@ AuroraPainter::AuroraPainter(int width, int height, int loopFrames)
 // The picture is computed on a coarse field and interpolated: it is all soft
 // gradients, and the coarse field keeps generation fast.
 void AuroraPainter::paintField(double phase) {
-    double turn = kTwoPi * phase;
-    for (int j = 0; j < kFieldHeight; ++j) {
-        double y = static_cast<double>(j) / (kFieldHeight - 1);
-        for (int i = 0; i < kFieldWidth; ++i) {
-            double x = static_cast<double>(i) / (kFieldWidth - 1);
+    double turn = twoPi * phase;
+    for (int j = 0; j < fieldHeight; ++j) {
+        double y = static_cast<double>(j) / (fieldHeight - 1);
+        for (int i = 0; i < fieldWidth; ++i) {
+            double x = static_cast<double>(i) / (fieldWidth - 1);
             // Night sky: deep blue at the top, violet haze near the horizon,
             // its hue breathing once per loop.
             double r = 0.02 + 0.10 * y * y + 0.03 * std::sin(turn + x * 2.0);
             double g = 0.03 + 0.04 * y;
             double b = 0.12 + 0.16 * y + 0.03 * std::cos(turn);
-            for (const Curtain& c : kCurtains) {
-                double centre = c.height + c.sway * std::sin(kTwoPi * c.waves * x + c.drift * turn) +
-                                0.3 * c.sway * std::sin(kTwoPi * 2.7 * x - 2 * c.drift * turn + 1.0);
+            for (const Curtain& c : curtains) {
+                double centre = c.height + c.sway * std::sin(twoPi * c.waves * x + c.drift * turn) +
+                                0.3 * c.sway * std::sin(twoPi * 2.7 * x - 2 * c.drift * turn + 1.0);
                 double d = (y - centre) / c.thickness;
                 // Light hangs below the centre line, fading into long rays.
                 double shape = d < 0 ? std::exp(-4.0 * d * d) : std::exp(-0.6 * d * d);
-                double rays = 0.75 + 0.25 * std::sin(kTwoPi * 9.0 * x + 3 * c.drift * turn);
+                double rays = 0.75 + 0.25 * std::sin(twoPi * 9.0 * x + 3 * c.drift * turn);
                 double swell = 0.65 + 0.35 * std::sin(c.pulse * turn + c.height * 10.0);
                 double light = 0.7 * shape * rays * swell;
                 r += light * c.r;
@@ -71,8 +71,8 @@ void AuroraPainter::paintField(double phase) {
 }
 
 AuroraPainter::Yuv AuroraPainter::sample(double fx, double fy) const {
-    double x = fx * (kFieldWidth - 1), y = fy * (kFieldHeight - 1);
-    int x0 = std::min(static_cast<int>(x), kFieldWidth - 2), y0 = std::min(static_cast<int>(y), kFieldHeight - 2);
+    double x = fx * (fieldWidth - 1), y = fy * (fieldHeight - 1);
+    int x0 = std::min(static_cast<int>(x), fieldWidth - 2), y0 = std::min(static_cast<int>(y), fieldHeight - 2);
     float ax = static_cast<float>(x - x0), ay = static_cast<float>(y - y0);
     const Yuv& a = field_[y0][x0];
     const Yuv& b = field_[y0][x0 + 1];

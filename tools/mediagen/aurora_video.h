@@ -21,9 +21,9 @@ private:
     Yuv sample(double fx, double fy) const;
 
     int width_, height_, loopFrames_;
-    static constexpr int kFieldWidth = 160;
-    static constexpr int kFieldHeight = 120;
-    Yuv field_[kFieldHeight][kFieldWidth];
+    static constexpr int fieldWidth = 160;
+    static constexpr int fieldHeight = 120;
+    Yuv field_[fieldHeight][fieldWidth];
 };
 
 }  // namespace mediagen

@@ -11,20 +11,20 @@ namespace mediagen {
 
 namespace {
 
-constexpr int kFps = 22;
-constexpr int kVideoSeconds = 15;
-constexpr double kSoundSeconds = 20.0;
+constexpr int framesPerSecond = 22;
+constexpr int videoSeconds = 15;
+constexpr double soundSeconds = 20.0;
 
 bool writeDemoVideo(const std::string& path) {
     VideoSettings settings;
     settings.width = 800;
     settings.height = 600;
-    settings.fps = kFps;
+    settings.fps = framesPerSecond;
     settings.bitRate = 3000000;
-    settings.gop = 2 * kFps;
+    settings.gop = 2 * framesPerSecond;
     VideoEncoder encoder;
     if (!encoder.open(settings)) return false;
-    const int frames = kFps * kVideoSeconds;
+    const int frames = framesPerSecond * videoSeconds;
     AuroraPainter painter(settings.width, settings.height, frames);
     std::vector<EncodedPacket> packets;
     for (int i = 0; i < frames; ++i) {
@@ -43,7 +43,7 @@ bool writeDemo(const std::string& folder) {
     SoundTrack sound;
     sound.codec = AudioCodec::Mp3;
     sound.sampleRate = 44100;
-    sound.seconds = kSoundSeconds;
+    sound.seconds = soundSeconds;
     return writeDemoVideo(folder + "/screen0.dat") && writeSoundTrack(folder + "/screen1.dat", sound);
 }
 

@@ -20,7 +20,7 @@ void drawNumber(AVFrame* picture, int number, bool fullRange) {
     uint8_t black = fullRange ? 0 : 16;
     uint8_t white = fullRange ? 255 : 235;
     uint32_t bits = patternBits(static_cast<uint32_t>(number));
-    for (int cell = 0; cell < kPatternCells; ++cell) {
+    for (int cell = 0; cell < patternCells; ++cell) {
         CellRect r = patternCell(cell, picture->width, picture->height);
         fillPlane(picture->data[0], picture->linesize[0], r.x0, r.y0, r.x1, r.y1, (bits >> cell) & 1 ? white : black);
     }

@@ -7,7 +7,7 @@ namespace mediagen {
 
 bool writeSoundTrack(const std::string& path, const SoundTrack& sound) {
     AudioEncoder encoder;
-    if (!encoder.open(sound.codec, sound.sampleRate)) return false;
+    if (!encoder.open(sound.codec, sound.sampleRate, sound.channels)) return false;
     std::vector<EncodedPacket> packets;
     if (!sound.empty && !encoder.encodeAll(ambientLoop(sound.sampleRate, sound.seconds), packets)) return false;
     return writeSingleStreamAvi(path, encoder.context(), 0, packets);

@@ -13,7 +13,7 @@ namespace platform::desktop {
 
 namespace {
 
-constexpr int kDefaultEvery = 25;
+constexpr int defaultEvery = 25;
 
 // The frame as 8-bit red, green, blue rows.
 void fillRgb(const FrameView& frame, AVFrame* rgb) {
@@ -53,7 +53,7 @@ std::optional<FrameDumpSettings> parseFrameDump(const char* value) {
     if (!value || !*value) return std::nullopt;
     FrameDumpSettings settings;
     settings.folder = value;
-    settings.every = kDefaultEvery;
+    settings.every = defaultEvery;
     const size_t colon = settings.folder.rfind(':');
     if (colon != std::string::npos && colon + 1 < settings.folder.size() &&
         settings.folder.find_first_not_of("0123456789", colon + 1) == std::string::npos) {

@@ -7,15 +7,15 @@
 namespace platform::desktop {
 
 namespace {
-constexpr const char* kManager = "org.freedesktop.login1.Manager";
-constexpr const char* kRule =
+constexpr const char* manager = "org.freedesktop.login1.Manager";
+constexpr const char* rule =
     "type='signal',sender='org.freedesktop.login1',interface='org.freedesktop.login1.Manager',"
     "member='PrepareForSleep'";
 
 DBusConnection* asConnection(void* c) { return static_cast<DBusConnection*>(c); }
 
 bool announcesSleep(DBusMessage* message) {
-    if (!dbus_message_is_signal(message, kManager, "PrepareForSleep")) return false;
+    if (!dbus_message_is_signal(message, manager, "PrepareForSleep")) return false;
     DBusError error;
     dbus_error_init(&error);
     dbus_bool_t starting = FALSE;
@@ -42,7 +42,7 @@ bool SleepNotice::connect() {
     }
     // A lost bus must not end the screen saver's process.
     dbus_connection_set_exit_on_disconnect(bus, FALSE);
-    dbus_bus_add_match(bus, kRule, &error);
+    dbus_bus_add_match(bus, rule, &error);
     if (dbus_error_is_set(&error)) {
         dbus_error_free(&error);
         dbus_connection_close(bus);

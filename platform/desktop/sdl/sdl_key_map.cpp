@@ -13,7 +13,7 @@ struct KeyPair {
     UINT vk;
 };
 
-constexpr KeyPair kNamedKeys[] = {
+constexpr KeyPair namedKeys[] = {
     {SDLK_SPACE, VK_SPACE},     {SDLK_ESCAPE, VK_ESCAPE},   {SDLK_RETURN, VK_RETURN},
     {SDLK_KP_ENTER, VK_RETURN}, {SDLK_TAB, VK_TAB},         {SDLK_BACKSPACE, VK_BACK},
     {SDLK_LEFT, VK_LEFT},       {SDLK_RIGHT, VK_RIGHT},     {SDLK_UP, VK_UP},
@@ -38,7 +38,7 @@ UINT virtualKeyFor(int sdlKeycode) {
     if (sdlKeycode >= SDLK_F1 && sdlKeycode <= SDLK_F12) return VK_F1 + static_cast<UINT>(sdlKeycode - SDLK_F1);
     if (sdlKeycode >= SDLK_KP_1 && sdlKeycode <= SDLK_KP_9) return VK_NUMPAD1 + static_cast<UINT>(sdlKeycode - SDLK_KP_1);
     if (sdlKeycode == SDLK_KP_0) return VK_NUMPAD0;
-    for (const KeyPair& pair : kNamedKeys)
+    for (const KeyPair& pair : namedKeys)
         if (pair.sdl == sdlKeycode) return pair.vk;
     return 0;
 }

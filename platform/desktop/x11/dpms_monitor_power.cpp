@@ -8,7 +8,7 @@
 namespace platform::desktop {
 
 namespace {
-constexpr auto kPollInterval = std::chrono::milliseconds(500);
+constexpr auto pollInterval = std::chrono::milliseconds(500);
 }
 
 long monitorPowerParam(int dpmsLevel) {
@@ -44,7 +44,7 @@ std::optional<long> MonitorPowerWatch::poll() {
     if (state_ == State::Unavailable) return std::nullopt;
     const auto now = std::chrono::steady_clock::now();
     if (now < nextPoll_) return std::nullopt;
-    nextPoll_ = now + kPollInterval;
+    nextPoll_ = now + pollInterval;
     if (state_ == State::NotTried && !connect()) return std::nullopt;
 
     CARD16 level = DPMSModeOn;
