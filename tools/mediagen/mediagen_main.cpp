@@ -32,7 +32,7 @@ void printUsage() {
 }
 
 bool numberedFromOptions(const Options& options, mediagen::NumberedVideo& video) {
-    if (!options.number("--frames", video.frames, 1, mediagen::kPatternMaxNumber + 1, video.frames)) return false;
+    if (!options.number("--frames", video.frames, 1, mediagen::patternMaxNumber + 1, video.frames)) return false;
     if (!options.size("--size", video.width, video.height, video.width, video.height)) return false;
     if (!options.number("--fps", video.fps, 2, 60, video.fps)) return false;
     if (!options.number("--gop", video.gop, 1, 600, video.gop)) return false;
@@ -99,7 +99,7 @@ int run(const std::string& kind, const std::string& out, const std::vector<std::
         mediagen::SoundTrack sound;
         int seconds = 0;
         if (!options.parse(rest, {"--frames", "--seconds"}, {}) ||
-            !options.number("--frames", video.frames, 1, mediagen::kPatternMaxNumber + 1, video.frames) ||
+            !options.number("--frames", video.frames, 1, mediagen::patternMaxNumber + 1, video.frames) ||
             !options.number("--seconds", 2, 1, 600, seconds))
             return 2;
         sound.seconds = seconds;
