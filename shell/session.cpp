@@ -137,13 +137,15 @@ void formStoredNames() {
 // that does not fit would name another file: the track then keeps empty
 // paths, is not moved, and fails to open.
 bool formTrackPaths(MediaTrack& track) {
-    int length = std::snprintf(track.playPath, sizeof(track.playPath), "%s\\%s", sessionState.settings.mediaPath,
-                               track.storedName);
-    if (length < 0 || length >= static_cast<int>(sizeof(track.playPath))) {
+    // Formed apart first: the stored name lies in the same record as the paths.
+    char path[sizeof(track.playPath)];
+    int length = std::snprintf(path, sizeof(path), "%s\\%s", sessionState.settings.mediaPath, track.storedName);
+    if (length < 0 || length >= static_cast<int>(sizeof(path))) {
         track.playPath[0] = '\0';
         return false;
     }
-    std::memcpy(track.storedPath, track.playPath, sizeof(track.storedPath));
+    std::memcpy(track.playPath, path, sizeof(track.playPath));
+    std::memcpy(track.storedPath, path, sizeof(track.storedPath));
     return true;
 }
 

@@ -74,9 +74,9 @@ std::map<std::string, std::string, NameLess> shortAliases(std::vector<std::strin
         const std::string ext = dot == std::string::npos ? "" : shortPart(body.substr(dot + 1), 3);
         if (base.empty()) base = "_";
         for (int n = 1;; ++n) {
-            const std::string tail = "~" + std::to_string(n);
+            const std::string tail = std::string("~").append(std::to_string(n));
             std::string alias = base.substr(0, 8 - std::min<size_t>(tail.size(), 7)) + tail;
-            if (!ext.empty()) alias += "." + ext;
+            if (!ext.empty()) alias.append(".").append(ext);
             if (taken.insert(alias).second) {
                 aliases[name] = alias;
                 break;

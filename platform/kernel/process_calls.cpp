@@ -50,7 +50,8 @@ BOOL WINAPI CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY
         return FALSE;
     }
     std::string line = commandLine ? commandLine : "";
-    if (applicationName) line = line.empty() ? applicationName : "\"" + std::string(applicationName) + "\" " + line;
+    if (applicationName)
+        line = line.empty() ? applicationName : std::string("\"").append(applicationName).append("\" ").append(line);
     if (!platform::machine().host().shell->startProcess(line)) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return FALSE;

@@ -35,7 +35,7 @@ std::string quoted(const std::string& bytes) {
 std::string keyNameText(const std::string& name) {
     std::string out;
     for (unsigned char c : name) {
-        if (c == '%' || c == ']' || !plainByte(c)) out += "%" + hexByte(c);
+        if (c == '%' || c == ']' || !plainByte(c)) out.append("%").append(hexByte(c));
         else out += static_cast<char>(c);
     }
     return out;
@@ -67,7 +67,7 @@ std::string valueText(const RegistryValue& value) {
         out += type;
     }
     out += ":";
-    for (size_t i = 0; i < value.data.size(); ++i) out += (i ? "," : "") + hexByte(value.data[i]);
+    for (size_t i = 0; i < value.data.size(); ++i) out.append(i ? "," : "").append(hexByte(value.data[i]));
     return out;
 }
 
@@ -75,7 +75,7 @@ std::string valueText(const RegistryValue& value) {
 // other keys exist through their subkeys' sections.
 void formatKey(const RegistryKey& key, const std::string& header, bool isHive, std::string& out) {
     if (!key.values.empty() || (!isHive && key.subkeys.empty())) {
-        out += "[" + header + "]\n";
+        out.append("[").append(header).append("]\n");
         for (const auto& [name, value] : key.values)
             out += (name.empty() ? std::string("@") : quoted(name)) + "=" + valueText(value) + "\n";
         out += "\n";

@@ -22,9 +22,9 @@ ProgramLine programLineFor(const std::string& programHostPath, int argc, char** 
     const fs::path relative = self.lexically_relative(drive);
     if (!error && !relative.empty() && *relative.begin() != ".." && relative != ".") {
         windowsPath = "C:";
-        for (const auto& part : relative) windowsPath += "\\" + part.string();
+        for (const auto& part : relative) windowsPath.append("\\").append(part.string());
     } else {
-        windowsPath = "C:\\WINDOWS\\" + self.filename().string();
+        windowsPath = std::string("C:\\WINDOWS\\").append(self.filename().string());
     }
 
     ProgramLine line;
