@@ -1,22 +1,23 @@
 #!/usr/bin/env bash
-# Builds everything under AddressSanitizer and UndefinedBehaviorSanitizer and
-# runs every test. Exits non-zero when a test fails.
+# Builds everything under AddressSanitizer and UndefinedBehaviorSanitizer,
+# with warnings as errors, and runs every test; then the parsers' fuzz
+# targets for a bounded time. Exits non-zero at the first step that fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 build=${MIREVAL_TEST_BUILD:-build-test}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIREVAL_SANITIZE=ON -DMIREVAL_TESTS=ON >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIREVAL_SANITIZE=ON -DMIREVAL_TESTS=ON \
+  -DMIREVAL_WERROR=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
+(cd "$build" && ctest --output-on-failure -j"$(nproc)")
+
 # The parsers' fuzz targets, for a bounded time (MIREVAL_FUZZ_SECONDS=0 skips).
 if [ "${MIREVAL_FUZZ_SECONDS:-20}" != 0 ]; then
   scripts/fuzz.sh
 fi
-
-cd "$build"
-ctest --output-on-failure -j"$(nproc)"
