@@ -72,7 +72,7 @@ std::map<std::string, std::string, NameLess> shortAliases(std::vector<std::strin
         const size_t dot = body.rfind('.');
         std::string base = shortPart(body.substr(0, dot), 8);
         const std::string ext = dot == std::string::npos ? "" : shortPart(body.substr(dot + 1), 3);
-        if (base.empty()) base = "_";
+        if (base.empty()) base.push_back('_');
         for (int n = 1;; ++n) {
             const std::string tail = std::string("~").append(std::to_string(n));
             std::string alias = base.substr(0, 8 - std::min<size_t>(tail.size(), 7)) + tail;
