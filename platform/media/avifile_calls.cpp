@@ -237,7 +237,11 @@ HRESULT VFWAPI AVIStreamRead(PAVISTREAM pavi, LONG lStart, LONG lSamples, LPVOID
                 if ((chunkEnd += chunk.size) > at) break;
             wanted = std::min<int64_t>(available, static_cast<int64_t>((chunkEnd - at + sampleSize - 1) / sampleSize));
         }
-        samples = std::min<int64_t>(wanted, static_cast<int64_t>(room / sampleSize));
+        // The room is counted in whole samples before it meets a signed count:
+        // with no buffer the room is the largest 64-bit value, which as an
+        // int64_t would be negative for 1-byte samples.
+        const uint64_t fitting = room / sampleSize;
+        samples = fitting < static_cast<uint64_t>(wanted) ? static_cast<int64_t>(fitting) : wanted;
         bytes = static_cast<uint64_t>(samples) * sampleSize;
         if (lpBuffer && samples > 0 &&
             !readBytes(*container, s, static_cast<uint64_t>(first) * sampleSize, bytes, static_cast<uint8_t*>(lpBuffer)))

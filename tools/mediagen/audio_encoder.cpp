@@ -10,8 +10,15 @@ namespace {
 const AVCodec* findEncoder(AudioCodec codec) {
     switch (codec) {
     case AudioCodec::Mp3: return avcodec_find_encoder_by_name("libmp3lame");
+    case AudioCodec::Mp2: return avcodec_find_encoder(AV_CODEC_ID_MP2);
     case AudioCodec::Adpcm: return avcodec_find_encoder(AV_CODEC_ID_ADPCM_IMA_WAV);
+    case AudioCodec::MsAdpcm: return avcodec_find_encoder(AV_CODEC_ID_ADPCM_MS);
+    case AudioCodec::Gsm: return avcodec_find_encoder_by_name("libgsm_ms");
+    case AudioCodec::Alaw: return avcodec_find_encoder(AV_CODEC_ID_PCM_ALAW);
+    case AudioCodec::Mulaw: return avcodec_find_encoder(AV_CODEC_ID_PCM_MULAW);
+    case AudioCodec::Float: return avcodec_find_encoder(AV_CODEC_ID_PCM_F32LE);
     case AudioCodec::Pcm: return avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
+    case AudioCodec::Pcm8: return avcodec_find_encoder(AV_CODEC_ID_PCM_U8);
     }
     return nullptr;
 }
@@ -19,35 +26,54 @@ const AVCodec* findEncoder(AudioCodec codec) {
 // The encoder's first sample format that this generator can fill.
 AVSampleFormat pickSampleFormat(const AVCodec* codec) {
     for (const AVSampleFormat* f = codec->sample_fmts; f && *f != AV_SAMPLE_FMT_NONE; ++f)
-        if (*f == AV_SAMPLE_FMT_S16 || *f == AV_SAMPLE_FMT_S16P || *f == AV_SAMPLE_FMT_FLTP) return *f;
+        if (*f == AV_SAMPLE_FMT_S16 || *f == AV_SAMPLE_FMT_S16P || *f == AV_SAMPLE_FMT_FLTP ||
+            *f == AV_SAMPLE_FMT_FLT || *f == AV_SAMPLE_FMT_U8)
+            return *f;
     return AV_SAMPLE_FMT_NONE;
 }
 
 int16_t toS16(float v) { return static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)); }
 
+// One sample in the frame's format at (frame index, channel).
+void putSample(AVFrame* frame, int i, int ch, float v) {
+    const int channels = frame->ch_layout.nb_channels;
+    const size_t at = static_cast<size_t>(i) * channels + ch;
+    switch (static_cast<AVSampleFormat>(frame->format)) {
+    case AV_SAMPLE_FMT_S16: reinterpret_cast<int16_t*>(frame->data[0])[at] = toS16(v); break;
+    case AV_SAMPLE_FMT_S16P: reinterpret_cast<int16_t*>(frame->data[ch])[i] = toS16(v); break;
+    case AV_SAMPLE_FMT_FLT: reinterpret_cast<float*>(frame->data[0])[at] = v; break;
+    case AV_SAMPLE_FMT_U8: frame->data[0][at] = static_cast<uint8_t>((toS16(v) >> 8) + 128); break;
+    default: reinterpret_cast<float*>(frame->data[ch])[i] = v; break;
+    }
+}
+
 void fillFrame(AVFrame* frame, const float* stereo, int count) {
-    auto format = static_cast<AVSampleFormat>(frame->format);
+    const bool mono = frame->ch_layout.nb_channels == 1;
     for (int i = 0; i < count; ++i) {
-        for (int ch = 0; ch < 2; ++ch) {
-            float v = stereo[2 * i + ch];
-            if (format == AV_SAMPLE_FMT_S16)
-                reinterpret_cast<int16_t*>(frame->data[0])[2 * i + ch] = toS16(v);
-            else if (format == AV_SAMPLE_FMT_S16P)
-                reinterpret_cast<int16_t*>(frame->data[ch])[i] = toS16(v);
-            else
-                reinterpret_cast<float*>(frame->data[ch])[i] = v;
+        if (mono) {
+            putSample(frame, i, 0, 0.5f * (stereo[2 * i] + stereo[2 * i + 1]));
+            continue;
         }
+        for (int ch = 0; ch < 2; ++ch) putSample(frame, i, ch, stereo[2 * i + ch]);
     }
 }
 
 }  // namespace
 
 bool parseAudioCodec(const std::string& name, AudioCodec& codec) {
-    if (name == "mp3") codec = AudioCodec::Mp3;
-    else if (name == "adpcm") codec = AudioCodec::Adpcm;
-    else if (name == "pcm") codec = AudioCodec::Pcm;
-    else return false;
-    return true;
+    static const struct {
+        const char* name;
+        AudioCodec codec;
+    } names[] = {{"mp3", AudioCodec::Mp3},     {"mp2", AudioCodec::Mp2},     {"adpcm", AudioCodec::Adpcm},
+                 {"msadpcm", AudioCodec::MsAdpcm}, {"gsm", AudioCodec::Gsm},  {"alaw", AudioCodec::Alaw},
+                 {"mulaw", AudioCodec::Mulaw}, {"float", AudioCodec::Float}, {"pcm", AudioCodec::Pcm},
+                 {"pcm8", AudioCodec::Pcm8}};
+    for (const auto& entry : names) {
+        if (name != entry.name) continue;
+        codec = entry.codec;
+        return true;
+    }
+    return false;
 }
 
 AudioEncoder::~AudioEncoder() {
@@ -55,7 +81,7 @@ AudioEncoder::~AudioEncoder() {
     avcodec_free_context(&context_);
 }
 
-bool AudioEncoder::open(AudioCodec codec, int sampleRate) {
+bool AudioEncoder::open(AudioCodec codec, int sampleRate, int channels) {
     const AVCodec* encoder = findEncoder(codec);
     if (!encoder) return false;
     context_ = avcodec_alloc_context3(encoder);
@@ -63,11 +89,12 @@ bool AudioEncoder::open(AudioCodec codec, int sampleRate) {
     if (!context_ || !packet_) return false;
     context_->sample_rate = sampleRate;
     context_->sample_fmt = pickSampleFormat(encoder);
-    av_channel_layout_default(&context_->ch_layout, 2);
+    av_channel_layout_default(&context_->ch_layout, channels);
     context_->time_base = AVRational{1, sampleRate};
     context_->flags |= AV_CODEC_FLAG_BITEXACT;
     context_->thread_count = 1;
     if (codec == AudioCodec::Mp3) context_->bit_rate = 160000;
+    if (codec == AudioCodec::Mp2) context_->bit_rate = 192000;
     return context_->sample_fmt != AV_SAMPLE_FMT_NONE && avcodec_open2(context_, encoder, nullptr) >= 0;
 }
 

@@ -1,5 +1,6 @@
-// Encodes stereo float samples to MP3 (libmp3lame), IMA ADPCM or 16-bit PCM,
-// bit-exactly.
+// Encodes float samples, bit-exactly, to one of the sound codings a sound
+// track may carry: MP3 (libmp3lame), MPEG layer 2, IMA and MS ADPCM, GSM 6.10
+// (libgsm_ms, 8000 Hz mono), A-law, mu-law, IEEE float and 8- or 16-bit PCM.
 #pragma once
 
 #include <string>
@@ -10,16 +11,16 @@
 
 namespace mediagen {
 
-enum class AudioCodec { Mp3, Adpcm, Pcm };
+enum class AudioCodec { Mp3, Mp2, Adpcm, MsAdpcm, Gsm, Alaw, Mulaw, Float, Pcm, Pcm8 };
 
 bool parseAudioCodec(const std::string& name, AudioCodec& codec);
 
 class AudioEncoder {
 public:
     ~AudioEncoder();
-    bool open(AudioCodec codec, int sampleRate);
+    bool open(AudioCodec codec, int sampleRate, int channels = 2);
     // Encodes interleaved stereo samples (left, right, ...) in [-1, 1] and
-    // drains the encoder at the end.
+    // drains the encoder at the end; a mono encoder gets their average.
     bool encodeAll(const std::vector<float>& stereo, std::vector<EncodedPacket>& out);
     AVCodecContext* context() { return context_; }
 

@@ -23,14 +23,19 @@ struct NumberedVideo {
 struct SoundTrack {
     AudioCodec codec = AudioCodec::Mp3;
     int sampleRate = 44100;
+    int channels = 2;
     double seconds = 2.0;
     bool empty = false;  // the stream is declared but carries no data
 };
 
 bool writeNumberedVideo(const std::string& path, const NumberedVideo& video);
 bool writeSoundTrack(const std::string& path, const SoundTrack& sound);
-// The shipped pair: screen0.dat (video) and screen1.dat (sound) in folder.
+// The shipped pair: screen0.dat (video) and screen1.dat (sound) in folder,
+// with the menu's pictures.
 bool writeDemo(const std::string& folder);
+// The menu's pictures, one TGA under each name of the menu layout table
+// (the logo as l_0000.dat).
+bool writeMenuPictures(const std::string& folder);
 
 // Four-character code of a 4-character text, first character lowest.
 uint32_t fourCC(const std::string& text);

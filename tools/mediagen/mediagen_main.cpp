@@ -20,15 +20,20 @@ void printUsage() {
                  "  mireval-mediagen demo DIR\n"
                  "      DIR/screen0.dat: 800x600 MPEG-4 video (\"DIVX\"), 15 s loop at 22 fps\n"
                  "      DIR/screen1.dat: ambient MP3 sound track, 44100 Hz stereo, 20 s loop\n"
+                 "      and the menu's pictures, as menu writes them\n"
+                 "  mireval-mediagen menu DIR\n"
+                 "      the menu's 32-bit TGA pictures (base.dat ... regul2.dat, l_0000.dat)\n"
                  "  mireval-mediagen numbered OUT.avi [--frames N] [--size WxH] [--fps F] [--gop G]\n"
                  "                   [--bframes] [--packed] [--tag DIVX|XVID|DX50|FMP4|divx|MJPG|none|....]\n"
                  "      frames that show their own number; MJPG codes MJPEG, any other tag MPEG-4\n"
-                 "  mireval-mediagen audio OUT.avi [--codec mp3|adpcm|pcm] [--rate 22050|44100|11025]\n"
+                 "  mireval-mediagen audio OUT.avi [--codec mp3|mp2|adpcm|msadpcm|gsm|alaw|mulaw|float|pcm|pcm8]\n"
+                 "                   [--rate 22050|44100|11025|8000] [--channels 1|2]\n"
                  "                   [--seconds S] [--empty]\n"
                  "  mireval-mediagen novideo OUT.avi\n"
                  "      an AVI with a sound stream only\n"
                  "  mireval-mediagen kit DIR [--frames N] [--seconds S]\n"
-                 "      DIR/screen0.dat: numbered 800x600 \"DIVX\" video, DIR/screen1.dat: MP3 sound\n");
+                 "      DIR/screen0.dat: numbered 800x600 \"DIVX\" video, DIR/screen1.dat: MP3 sound,\n"
+                 "      and the menu's pictures\n");
 }
 
 bool numberedFromOptions(const Options& options, mediagen::NumberedVideo& video) {
@@ -52,10 +57,12 @@ bool numberedFromOptions(const Options& options, mediagen::NumberedVideo& video)
 
 bool soundFromOptions(const Options& options, mediagen::SoundTrack& sound) {
     if (!mediagen::parseAudioCodec(options.text("--codec", "mp3"), sound.codec)) {
-        std::fprintf(stderr, "mireval-mediagen: --codec wants mp3, adpcm or pcm\n");
+        std::fprintf(stderr, "mireval-mediagen: --codec wants mp3, mp2, adpcm, msadpcm, gsm, alaw, mulaw, float, "
+                             "pcm or pcm8\n");
         return false;
     }
     if (!options.number("--rate", sound.sampleRate, 8000, 48000, sound.sampleRate)) return false;
+    if (!options.number("--channels", 2, 1, 2, sound.channels)) return false;
     int seconds = 0;
     if (!options.number("--seconds", 2, 1, 600, seconds)) return false;
     sound.seconds = seconds;
@@ -70,6 +77,12 @@ int run(const std::string& kind, const std::string& out, const std::vector<std::
         if (!options.parse(rest, {}, {})) return 2;
         return mediagen::writeDemo(out) ? 0 : 1;
     }
+    if (kind == "menu") {
+        if (!options.parse(rest, {}, {})) return 2;
+        std::error_code error;
+        std::filesystem::create_directories(out, error);
+        return mediagen::writeMenuPictures(out) ? 0 : 1;
+    }
     if (kind == "numbered") {
         mediagen::NumberedVideo video;
         if (!options.parse(rest, {"--frames", "--size", "--fps", "--gop", "--tag"}, {"--bframes", "--packed"}) ||
@@ -79,7 +92,7 @@ int run(const std::string& kind, const std::string& out, const std::vector<std::
     }
     if (kind == "audio") {
         mediagen::SoundTrack sound;
-        if (!options.parse(rest, {"--codec", "--rate", "--seconds"}, {"--empty"}) ||
+        if (!options.parse(rest, {"--codec", "--rate", "--channels", "--seconds"}, {"--empty"}) ||
             !soundFromOptions(options, sound))
             return 2;
         return mediagen::writeSoundTrack(out, sound) ? 0 : 1;
@@ -106,7 +119,7 @@ int run(const std::string& kind, const std::string& out, const std::vector<std::
         std::error_code error;
         std::filesystem::create_directories(out, error);
         return mediagen::writeNumberedVideo(out + "/screen0.dat", video) &&
-                       mediagen::writeSoundTrack(out + "/screen1.dat", sound)
+                       mediagen::writeSoundTrack(out + "/screen1.dat", sound) && mediagen::writeMenuPictures(out)
                    ? 0
                    : 1;
     }

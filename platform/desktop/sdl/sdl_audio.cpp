@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace platform::desktop {
 
@@ -13,11 +14,12 @@ constexpr int requestedPeriod = 512;
 
 SdlAudio::~SdlAudio() { close(); }
 
-bool SdlAudio::open(int rate, int channels, Pull pull) {
-    if (device_ || rate <= 0 || channels <= 0) return false;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    pull_ = std::move(pull);
+HostAudio::OpenResult SdlAudio::open(int rate, int channels, Client* client) {
+    if (device_ || rate <= 0 || channels <= 0 || channels > 8 || !client) return OpenResult::Refused;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return OpenResult::NoDevice;
+    client_ = client;
     channels_ = channels;
+    lostTold_ = false;
     SDL_AudioSpec wanted{};
     wanted.freq = rate;
     wanted.format = AUDIO_S16SYS;
@@ -26,15 +28,16 @@ bool SdlAudio::open(int rate, int channels, Pull pull) {
     wanted.callback = &SdlAudio::callback;
     wanted.userdata = this;
     SDL_AudioSpec obtained{};
+    // Without "allowed changes" SDL converts to the device's own format.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (!device_) {
-        pull_ = nullptr;
+        client_ = nullptr;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+        return OpenResult::NoDevice;
     }
     period_ = obtained.samples;
     SDL_PauseAudioDevice(device_, 0);
-    return true;
+    return OpenResult::Opened;
 }
 
 void SdlAudio::close() {
@@ -42,7 +45,7 @@ void SdlAudio::close() {
     SDL_CloseAudioDevice(device_);  // waits for a running callback
     device_ = 0;
     period_ = 0;
-    pull_ = nullptr;
+    client_ = nullptr;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -50,8 +53,15 @@ int SdlAudio::periodFrames() const { return period_; }
 
 void SdlAudio::callback(void* self, unsigned char* stream, int bytes) {
     auto* audio = static_cast<SdlAudio*>(self);
+    // A disconnected device still runs its callback at the device's pace;
+    // it is silence from then on, and the client hears of it once.
+    if (SDL_GetAudioDeviceStatus(audio->device_) == SDL_AUDIO_STOPPED) {
+        std::memset(stream, 0, static_cast<size_t>(bytes));
+        if (!audio->lostTold_.exchange(true)) audio->client_->notice(Notice::Lost);
+        return;
+    }
     const int frames = bytes / (2 * audio->channels_);
-    audio->pull_(reinterpret_cast<int16_t*>(stream), frames);
+    audio->client_->pull(reinterpret_cast<int16_t*>(stream), frames);
 }
 
 }  // namespace platform::desktop
