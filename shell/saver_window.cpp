@@ -17,6 +17,8 @@ bool windowReady;
 
 namespace {
 
+constexpr DWORD soundThreadBound = 2000;
+
 void requestClose() { runState.session->requestClose(); }
 
 // The links chosen in the menu, opened once the display is back and the
@@ -36,7 +38,7 @@ void tearDown(HWND window) {
     closeDisplay();
     Sleep(200);
     stopSound();
-    Sleep(100);
+    waitForSoundThread(soundThreadBound);  // never free what the streaming thread still uses
     releaseSound();
     openChosenLinks();
     restoreWaveVolume(window, sessionState.savedWaveVolume);

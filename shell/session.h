@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "sound/wave_volume.h"
 #include "system/settings.h"
 
 struct FrameBuffer;
@@ -32,7 +33,7 @@ struct SessionState {
     bool settingsRead;               // the wait time and volume came from readSettings
     FrameBuffer* frameBuffer;
     HWND saverWindow;
-    LONG savedWaveVolume;            // the wave-out level before the session raised it
+    WaveLevels savedWaveVolume;      // the wave-out levels before the session raised them
     LONG startVolume;                // the streaming buffer's own volume at the start
 };
 

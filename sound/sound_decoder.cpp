@@ -3,12 +3,32 @@
 #include "shell/media_track.h"
 
 #include <cstdlib>
+#include <cstring>
 
 SoundDecoder soundDecoder;
 
 namespace {
 
 constexpr LONG streamInfoSize = 140;
+constexpr DWORD tagDetailsSize = 72;
+constexpr DWORD formatDetailsSize = 152;
+constexpr DWORD streamHeaderSize = 84;
+constexpr uint32_t sourceChunkBytes = 0x8000;
+constexpr DWORD halfRate = 22050;
+
+struct WaveFormatRow {
+    DWORD capability;
+    DWORD samplesPerSec;
+    WORD channels;
+    WORD bitsPerSample;
+};
+
+constexpr WaveFormatRow waveFormatTable[] = {
+    {WAVE_FORMAT_1M08, 11025, 1, 8},  {WAVE_FORMAT_1S08, 11025, 2, 8},  {WAVE_FORMAT_1M16, 11025, 1, 16},
+    {WAVE_FORMAT_1S16, 11025, 2, 16}, {WAVE_FORMAT_2M08, 22050, 1, 8},  {WAVE_FORMAT_2S08, 22050, 2, 8},
+    {WAVE_FORMAT_2M16, 22050, 1, 16}, {WAVE_FORMAT_2S16, 22050, 2, 16}, {WAVE_FORMAT_4M08, 44100, 1, 8},
+    {WAVE_FORMAT_4S08, 44100, 2, 8},  {WAVE_FORMAT_4M16, 44100, 1, 16}, {WAVE_FORMAT_4S16, 44100, 2, 16},
+};
 
 // The format, whose size the stream reports first.
 HRESULT readSourceFormat() {
@@ -65,4 +85,100 @@ void freeSoundData() {
     soundDecoder.sourceFormat = nullptr;
     std::free(soundDecoder.soundData);
     soundDecoder.soundData = nullptr;
+}
+
+WAVEFORMATEX* fillWaveFormat(WAVEFORMATEX* format, DWORD capability) {
+    format->wFormatTag = WAVE_FORMAT_PCM;
+    for (const WaveFormatRow& row : waveFormatTable) {
+        if (row.capability != capability) continue;
+        format->nChannels = row.channels;
+        format->nSamplesPerSec = row.samplesPerSec;
+        format->wBitsPerSample = row.bitsPerSample;
+    }
+    format->nBlockAlign = static_cast<WORD>(format->nChannels * format->wBitsPerSample / 8);
+    format->nAvgBytesPerSec = format->nSamplesPerSec * format->nBlockAlign;
+    return format;
+}
+
+namespace {
+
+// The two ACM questions that tell whether an installed codec knows the source.
+HRESULT askFormatDetails() {
+    SoundDecoder& d = soundDecoder;
+    d.formatTagDetails = {};
+    d.formatTagDetails.cbStruct = tagDetailsSize;
+    d.formatTagDetails.dwFormatTag = d.sourceFormat->wFormatTag;
+    if (acmFormatTagDetailsA(nullptr, &d.formatTagDetails, ACM_FORMATTAGDETAILSF_FORMATTAG) != 0) return E_FAIL;
+    d.formatDetails = {};
+    d.formatDetails.cbStruct = formatDetailsSize;
+    d.formatDetails.pwfx = d.sourceFormat;
+    d.formatDetails.cbwfx = DWORD(d.sourceFormatSize);
+    d.formatDetails.dwFormatTag = d.sourceFormat->wFormatTag;
+    if (acmFormatDetailsA(nullptr, &d.formatDetails, ACM_FORMATDETAILSF_FORMAT) != 0) return E_FAIL;
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT prepareConversion() {
+    SoundDecoder& d = soundDecoder;
+    if (!d.sourceFormat) return E_FAIL;
+    if (FAILED(askFormatDetails())) return E_FAIL;
+    d.pcmFormat = {};
+    fillWaveFormat(&d.pcmFormat, d.sourceFormat->nSamplesPerSec == halfRate ? WAVE_FORMAT_2S16 : WAVE_FORMAT_4S16);
+    if (acmStreamOpen(&d.acmStream, nullptr, d.sourceFormat, &d.pcmFormat, nullptr, 0, 0,
+                      ACM_STREAMOPENF_NONREALTIME) != 0)
+        return E_FAIL;
+    d.convertHeader = {};
+    d.convertHeader.cbStruct = streamHeaderSize;
+    d.sourceChunkSize = sourceChunkBytes;
+    d.convertedChunkSize = sourceChunkBytes;
+    DWORD converted = d.convertedChunkSize;
+    if (acmStreamSize(d.acmStream, sourceChunkBytes, &converted, ACM_STREAMSIZEF_SOURCE) == 0)
+        d.convertedChunkSize = converted;
+    // The buffers last until the program ends; a second preparation reuses
+    // them when they are large enough.
+    if (!d.sourceBuffer) d.sourceBuffer = static_cast<BYTE*>(std::malloc(d.sourceChunkSize));
+    if (!d.sourceBuffer) return E_OUTOFMEMORY;
+    std::free(d.convertedBuffer);
+    d.convertedBuffer = static_cast<BYTE*>(std::malloc(d.convertedChunkSize));
+    if (!d.convertedBuffer) return E_OUTOFMEMORY;
+    d.convertHeader.pbSrc = d.sourceBuffer;
+    d.convertHeader.cbSrcLength = d.sourceChunkSize;
+    d.convertHeader.pbDst = d.convertedBuffer;
+    d.convertHeader.cbDstLength = d.convertedChunkSize;
+    if (acmStreamPrepareHeader(d.acmStream, &d.convertHeader, 0) != 0) return E_FAIL;
+    d.readPosition = 0;
+    return S_OK;
+}
+
+HRESULT convertNextChunk() {
+    SoundDecoder& d = soundDecoder;
+    DWORD flags = ACM_STREAMCONVERTF_BLOCKALIGN;
+    if (d.readPosition == 0) flags |= ACM_STREAMCONVERTF_START;
+    const uint32_t left = d.soundDataSize - d.readPosition;
+    d.convertHeader.cbSrcLength = d.sourceChunkSize;
+    if (d.sourceChunkSize >= left) {
+        d.convertHeader.cbSrcLength = left;
+        flags |= ACM_STREAMCONVERTF_END;
+    }
+    std::memcpy(d.sourceBuffer, d.soundData + d.readPosition, d.convertHeader.cbSrcLength);
+    return acmStreamConvert(d.acmStream, &d.convertHeader, flags) == 0 ? S_OK : E_FAIL;
+}
+
+void advanceReadPosition() {
+    SoundDecoder& d = soundDecoder;
+    const uint32_t used = d.convertHeader.cbSrcLengthUsed;
+    d.readPosition += used;
+    // A conversion that took nothing (a last block too short to take) must
+    // not bring the same bytes back for ever: the data starts again.
+    if (used == 0 || d.readPosition >= d.soundDataSize) d.readPosition = 0;
+}
+
+void closeConversion() {
+    SoundDecoder& d = soundDecoder;
+    if (!d.acmStream) return;
+    acmStreamUnprepareHeader(d.acmStream, &d.convertHeader, 0);
+    acmStreamClose(d.acmStream, 0);
+    d.acmStream = nullptr;
 }

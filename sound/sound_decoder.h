@@ -1,9 +1,11 @@
 // The sound track's decoding state: the sound stream, its format and the
-// whole compressed data, read once when the sound track opens. The
-// conversion to PCM that the streaming thread runs joins here later.
+// whole compressed data, read once when the sound track opens, and the ACM
+// conversion that turns it, chunk by chunk, into 16-bit stereo PCM for the
+// streaming thread.
 #pragma once
 
 #include <windows.h>
+#include <win/msacm.h>
 
 #include <cstdint>
 
@@ -18,6 +20,16 @@ struct SoundDecoder {
     AVISTREAMINFOA soundInfo;   // read as a test that the stream is usable
     uint32_t soundDataSize;     // bytes of all the samples
     BYTE* soundData;            // owned block of soundDataSize bytes
+    ACMFORMATTAGDETAILSA formatTagDetails;  // asked of ACM as a test
+    ACMFORMATDETAILSA formatDetails;        // likewise; pwfx is sourceFormat
+    WAVEFORMATEX pcmFormat;                 // converted to; both sound buffers' format
+    HACMSTREAM acmStream;                   // null when closed
+    ACMSTREAMHEADER convertHeader;          // prepared once, used for every chunk
+    uint32_t sourceChunkSize;               // most compressed bytes of one conversion
+    uint32_t convertedChunkSize;            // PCM bytes ACM gives at most for one source chunk
+    BYTE* sourceBuffer;                     // sourceChunkSize bytes, kept until the program ends
+    BYTE* convertedBuffer;                  // convertedChunkSize bytes, likewise
+    uint32_t readPosition;                  // where in soundData the next conversion starts
 };
 
 // The program's one SoundDecoder; starts zeroed.
@@ -33,3 +45,22 @@ HRESULT openSoundStream(MediaTrack* track);
 // blocks. Each only when set, cleared afterwards.
 void releaseSoundStream();
 void freeSoundData();
+
+// Fills a PCM record from one wave-out capability bit (WAVE_FORMAT_1M08 ...
+// WAVE_FORMAT_4S16); any other value keeps the rate, channels and bits.
+// Sets the tag and the two derived sizes; cbSize is not touched.
+WAVEFORMATEX* fillWaveFormat(WAVEFORMATEX* format, DWORD capability);
+
+// Opens the ACM conversion of sourceFormat to 16-bit stereo (22050 Hz for a
+// 22050 Hz source, 44100 Hz otherwise) and prepares the one header.
+// E_FAIL when no codec takes the format, E_OUTOFMEMORY for the buffers.
+HRESULT prepareConversion();
+// Converts the next piece of soundData into convertedBuffer; E_FAIL when
+// ACM fails. convertHeader's cbDstLengthUsed and cbSrcLengthUsed tell the
+// bytes given and taken.
+HRESULT convertNextChunk();
+// Moves readPosition past the bytes taken, back to the start of the data at
+// its end or when a conversion took nothing (a partial last block).
+void advanceReadPosition();
+// Closes the conversion; the two buffers stay.
+void closeConversion();

@@ -1,6 +1,7 @@
 #include "sound/sound_track.h"
 
 #include "sound/sound_decoder.h"
+#include "sound/sound_streamer.h"
 
 HRESULT openSoundTrack(MediaTrack* track) {
     AVIFileInit();
@@ -16,5 +17,6 @@ void closeSoundTrack(MediaTrack* track) {
         track->file = nullptr;
     }
     AVIFileExit();  // one per close, as each open made one AVIFileInit
-    freeSoundData();
+    // A streaming thread the teardown could not wait out still reads them.
+    if (!soundStreamer.threadLeftRunning) freeSoundData();
 }

@@ -14,5 +14,6 @@
 HRESULT openSoundTrack(MediaTrack* track);
 
 // Releases the SoundDecoder's stream, the track's file, then the sound data
-// and format. Safe on a track never or partly opened.
+// and format (these two not while a streaming thread was left running).
+// Safe on a track never or partly opened.
 void closeSoundTrack(MediaTrack* track);

@@ -1,8 +1,149 @@
 #include "sound/wave_volume.h"
 
-// Until the mixer volume exists these answer as a machine without a wave-out
-// device: nothing noted, nothing changed.
+#include <cstdlib>
 
-int raiseWaveVolume(HWND, LONG*) { return 0; }
+#include "sound/sound_decoder.h"
 
-int restoreWaveVolume(HWND, LONG) { return 0; }
+namespace {
+
+constexpr UINT windowClassSize = 48;
+constexpr DWORD lineSize = 168;
+constexpr DWORD controlSize = 148;
+constexpr DWORD lineControlsSize = 24;
+constexpr DWORD detailsSize = 24;
+constexpr const char* mixerClassName = "MixerWindowClass";
+constexpr const char* mixerWindowTitle = "MixerWindow";
+
+struct WaveVolumeControl {
+    DWORD channels;
+    DWORD controlId;
+    DWORD maximum;
+};
+
+LRESULT CALLBACK mixerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+bool openWaveMixer(HWAVEOUT waveOut, UINT* mixerId, HMIXER* mixer, HWND* mixerWindow) {
+    if (mixerGetID(reinterpret_cast<HMIXEROBJ>(waveOut), mixerId, MIXER_OBJECTF_HWAVEOUT) != 0) return false;
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = windowClassSize;
+    windowClass.lpfnWndProc = mixerWindowProc;
+    windowClass.lpszClassName = mixerClassName;
+    RegisterClassExA(&windowClass);  // the second step of a run finds it registered
+    *mixerWindow = CreateWindowExA(0, mixerClassName, mixerWindowTitle, WS_POPUP | WS_DISABLED, 0, 0, 0, 0, nullptr,
+                                   nullptr, nullptr, nullptr);
+    if (!*mixerWindow) return false;
+    ShowWindow(*mixerWindow, SW_HIDE);
+    if (mixerOpen(mixer, *mixerId, reinterpret_cast<DWORD_PTR>(*mixerWindow), 0, CALLBACK_WINDOW) != 0) {
+        DestroyWindow(*mixerWindow);
+        return false;
+    }
+    return true;
+}
+
+void closeWaveMixer(HMIXER mixer, HWND mixerWindow) {
+    mixerClose(mixer);
+    DestroyWindow(mixerWindow);
+}
+
+bool findWaveVolumeControl(HMIXER mixer, DWORD componentType, WaveVolumeControl* found) {
+    MIXERLINEA line{};
+    line.cbStruct = lineSize;
+    line.dwComponentType = componentType;
+    if (mixerGetLineInfoA(reinterpret_cast<HMIXEROBJ>(mixer), &line, MIXER_GETLINEINFOF_COMPONENTTYPE) != 0)
+        return false;
+    MIXERCONTROLA control{};
+    control.cbStruct = controlSize;
+    MIXERLINECONTROLSA controls{};
+    controls.cbStruct = lineControlsSize;
+    controls.dwLineID = line.dwLineID;
+    controls.dwControlType = MIXERCONTROL_CONTROLTYPE_VOLUME;
+    controls.cControls = 1;
+    controls.cbmxctrl = controlSize;
+    controls.pamxctrl = &control;
+    if (mixerGetLineControlsA(reinterpret_cast<HMIXEROBJ>(mixer), &controls, MIXER_GETLINECONTROLSF_ONEBYTYPE) != 0)
+        return false;
+    if (control.fdwControl & MIXERCONTROL_CONTROLF_DISABLED) return false;
+    found->channels = line.cChannels;
+    found->controlId = control.dwControlID;
+    found->maximum = control.Bounds.dwMaximum;
+    return true;
+}
+
+MIXERCONTROLDETAILS detailsFor(const WaveVolumeControl& control, DWORD channels,
+                               MIXERCONTROLDETAILS_UNSIGNED* values) {
+    MIXERCONTROLDETAILS details{};
+    details.cbStruct = detailsSize;
+    details.dwControlID = control.controlId;
+    details.cChannels = channels;
+    details.cbDetails = sizeof(MIXERCONTROLDETAILS_UNSIGNED);
+    details.paDetails = values;
+    return details;
+}
+
+// Every channel's level into saved; count 0 when the read failed.
+void readControlValues(HMIXER mixer, const WaveVolumeControl& control, WaveLevels* saved) {
+    saved->count = 0;
+    if (control.channels == 0) return;
+    auto* values =
+        static_cast<MIXERCONTROLDETAILS_UNSIGNED*>(std::calloc(control.channels, sizeof(MIXERCONTROLDETAILS_UNSIGNED)));
+    if (!values) return;
+    MIXERCONTROLDETAILS details = detailsFor(control, control.channels, values);
+    if (mixerGetControlDetailsA(reinterpret_cast<HMIXEROBJ>(mixer), &details, MIXER_GETCONTROLDETAILSF_VALUE) == 0) {
+        saved->count = control.channels < maxWaveChannels ? control.channels : maxWaveChannels;
+        for (DWORD ch = 0; ch < saved->count; ++ch) saved->levels[ch] = values[ch].dwValue;
+    }
+    std::free(values);
+}
+
+// Writes the given levels to the first `count` channels.
+void writeControlValues(HMIXER mixer, const WaveVolumeControl& control, const DWORD* levels, DWORD count) {
+    if (count == 0) return;
+    auto* values = static_cast<MIXERCONTROLDETAILS_UNSIGNED*>(std::calloc(count, sizeof(MIXERCONTROLDETAILS_UNSIGNED)));
+    if (!values) return;
+    for (DWORD ch = 0; ch < count; ++ch) values[ch].dwValue = levels[ch];
+    MIXERCONTROLDETAILS details = detailsFor(control, count, values);
+    mixerSetControlDetails(reinterpret_cast<HMIXEROBJ>(mixer), &details, MIXER_SETCONTROLDETAILSF_VALUE);
+    std::free(values);
+}
+
+// Opens the wave-out device, its mixer and window; runs `step` on the
+// control when found; closes them all. 1 when device and mixer opened.
+template <class Step>
+int withWaveVolumeControl(HWND window, Step step) {
+    WAVEFORMATEX format{};
+    fillWaveFormat(&format, WAVE_FORMAT_2S16);
+    HWAVEOUT waveOut = nullptr;
+    if (waveOutOpen(&waveOut, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(window), 0, CALLBACK_WINDOW) != 0)
+        return 0;
+    UINT mixerId = 0;
+    HMIXER mixer = nullptr;
+    HWND mixerWindow = nullptr;
+    if (!openWaveMixer(waveOut, &mixerId, &mixer, &mixerWindow)) {
+        waveOutClose(waveOut);
+        return 0;
+    }
+    WaveVolumeControl control{};
+    if (findWaveVolumeControl(mixer, MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT, &control)) step(mixer, control);
+    closeWaveMixer(mixer, mixerWindow);
+    waveOutClose(waveOut);
+    return 1;
+}
+
+}  // namespace
+
+int raiseWaveVolume(HWND window, WaveLevels* saved) {
+    return withWaveVolumeControl(window, [saved](HMIXER mixer, const WaveVolumeControl& control) {
+        readControlValues(mixer, control, saved);
+        DWORD full[maxWaveChannels];
+        for (DWORD& level : full) level = control.maximum;
+        writeControlValues(mixer, control, full, saved->count);
+    });
+}
+
+int restoreWaveVolume(HWND window, const WaveLevels& saved) {
+    return withWaveVolumeControl(window, [&saved](HMIXER mixer, const WaveVolumeControl& control) {
+        writeControlValues(mixer, control, saved.levels, saved.count);
+    });
+}

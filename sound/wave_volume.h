@@ -1,11 +1,24 @@
-// The system's wave-out level, raised while the screen saver runs.
+// The wave-out level: the mixer's wave-output source line, raised to its
+// maximum while the screen saver runs and put back at its end. Each call
+// opens the wave-out device, its mixer and a hidden mixer window, and closes
+// them again before it returns.
 #pragma once
 
 #include <windows.h>
 
-// Notes the level in savedVolume and raises it to the maximum; 1 when the
-// device and mixer opened. The wave-out mixer volume joins here later.
-int raiseWaveVolume(HWND window, LONG* savedVolume);
-// Puts the noted level back; 1 when the device and mixer opened. The wave-out
-// mixer volume joins here later.
-int restoreWaveVolume(HWND window, LONG savedVolume);
+constexpr DWORD maxWaveChannels = 8;
+
+// The levels the raise read, one per channel; none (count 0) until it read
+// them, or when the read failed.
+struct WaveLevels {
+    DWORD count;
+    DWORD levels[maxWaveChannels];
+};
+
+// Notes every channel's level in saved and raises the line to its maximum;
+// when the level cannot be read, nothing is noted and nothing raised.
+// 1 when the device and mixer opened, 0 otherwise.
+int raiseWaveVolume(HWND window, WaveLevels* saved);
+// Puts each noted channel back to its own level; nothing when none was
+// noted. 1 when the device and mixer opened, 0 otherwise.
+int restoreWaveVolume(HWND window, const WaveLevels& saved);
