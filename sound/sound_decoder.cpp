@@ -152,16 +152,19 @@ HRESULT prepareConversion() {
     return S_OK;
 }
 
-HRESULT convertNextChunk() {
-    SoundDecoder& d = soundDecoder;
+DWORD nextChunkFlags() {
+    const SoundDecoder& d = soundDecoder;
     DWORD flags = ACM_STREAMCONVERTF_BLOCKALIGN;
     if (d.readPosition == 0) flags |= ACM_STREAMCONVERTF_START;
+    if (d.sourceChunkSize >= d.soundDataSize - d.readPosition) flags |= ACM_STREAMCONVERTF_END;
+    return flags;
+}
+
+HRESULT convertNextChunk() {
+    SoundDecoder& d = soundDecoder;
+    const DWORD flags = nextChunkFlags();
     const uint32_t left = d.soundDataSize - d.readPosition;
-    d.convertHeader.cbSrcLength = d.sourceChunkSize;
-    if (d.sourceChunkSize >= left) {
-        d.convertHeader.cbSrcLength = left;
-        flags |= ACM_STREAMCONVERTF_END;
-    }
+    d.convertHeader.cbSrcLength = (flags & ACM_STREAMCONVERTF_END) ? left : d.sourceChunkSize;
     std::memcpy(d.sourceBuffer, d.soundData + d.readPosition, d.convertHeader.cbSrcLength);
     return acmStreamConvert(d.acmStream, &d.convertHeader, flags) == 0 ? S_OK : E_FAIL;
 }

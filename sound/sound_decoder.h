@@ -55,6 +55,9 @@ WAVEFORMATEX* fillWaveFormat(WAVEFORMATEX* format, DWORD capability);
 // 22050 Hz source, 44100 Hz otherwise) and prepares the one header.
 // E_FAIL when no codec takes the format, E_OUTOFMEMORY for the buffers.
 HRESULT prepareConversion();
+// The conversion flags of the next chunk: BLOCKALIGN, START at the start of
+// the data, END when the rest of the data fits one source chunk.
+DWORD nextChunkFlags();
 // Converts the next piece of soundData into convertedBuffer; E_FAIL when
 // ACM fails. convertHeader's cbDstLengthUsed and cbSrcLengthUsed tell the
 // bytes given and taken.

@@ -94,7 +94,21 @@ INSTANTIATE_TEST_SUITE_P(Codecs, SoundKindTest,
                                            SoundCase{"Adpcm", "audio --codec adpcm --seconds 2 --rate 22050",
                                                      WAVE_FORMAT_IMA_ADPCM},
                                            SoundCase{"Pcm", "audio --codec pcm --seconds 1 --rate 11025",
-                                                     WAVE_FORMAT_PCM}),
+                                                     WAVE_FORMAT_PCM},
+                                           // Every sample size, from the 1-byte samples the size query
+                                           // once refused to the 8-byte stereo float ones.
+                                           SoundCase{"Pcm8Mono", "audio --codec pcm8 --channels 1 --rate 22050",
+                                                     WAVE_FORMAT_PCM},
+                                           SoundCase{"AlawMono", "audio --codec alaw --channels 1 --rate 22050",
+                                                     WAVE_FORMAT_ALAW},
+                                           SoundCase{"MulawMono", "audio --codec mulaw --channels 1 --rate 22050",
+                                                     WAVE_FORMAT_MULAW},
+                                           SoundCase{"AlawStereo", "audio --codec alaw --rate 22050",
+                                                     WAVE_FORMAT_ALAW},
+                                           SoundCase{"Pcm8Stereo", "audio --codec pcm8 --rate 22050",
+                                                     WAVE_FORMAT_PCM},
+                                           SoundCase{"FloatStereo", "audio --codec float --rate 44100 --seconds 1",
+                                                     WAVE_FORMAT_IEEE_FLOAT}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SoundTrackTest, EmptySoundStreamFails) {
