@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "system/registry_text.h"
+
 namespace {
 
 // Opens the settings key; null when it cannot be opened with that access.
@@ -36,18 +38,6 @@ bool queryDword(HKEY opened, const char* name, void* value) {
 bool setDword(HKEY opened, const char* name, DWORD value) {
     return RegSetValueExA(opened, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value)) ==
            ERROR_SUCCESS;
-}
-
-// A text value into a buffer of `size` bytes, terminated whether or not the
-// stored data carries its terminator; false when missing or too long.
-bool queryText(HKEY opened, const char* name, char* text, DWORD size) {
-    DWORD length = size;
-    if (RegQueryValueExA(opened, name, nullptr, nullptr, reinterpret_cast<LPBYTE>(text), &length) != ERROR_SUCCESS)
-        return false;
-    if (length > 0 && text[length - 1] == '\0') return true;
-    if (length >= size) return false;
-    text[length] = '\0';
-    return true;
 }
 
 // Copies at most size - 1 characters and always terminates.

@@ -1,4 +1,134 @@
-// Answers as an uninstall that removes nothing. The self-uninstall joins here.
 #include "system/uninstall.h"
 
-void uninstall() {}
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "resources/product.h"
+#include "system/installed_program.h"
+#include "system/registry_text.h"
+#include "system/settings.h"
+#include "system/system_settings.h"
+
+namespace {
+
+constexpr char shellFoldersKey[] = "Software\\MicroSoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+constexpr char runOnceKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+constexpr char productFolderEnd[] = "\\Lirapix\\Screen Savers\\Mireval 2";
+constexpr int pathSize = MAX_PATH + 1;
+constexpr int levelsRemoved = 3;
+
+// The Start menu's "Programs" folder of the current user; false when it
+// cannot be read.
+bool readProgramsFolder(char* folder, DWORD size) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, shellFoldersKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
+    const bool read = queryText(key, "Programs", folder, size);
+    RegCloseKey(key);
+    return read;
+}
+
+void deleteFilesIn(const char* folder) {
+    char pattern[pathSize];
+    std::snprintf(pattern, sizeof(pattern), "%s\\*.*", folder);
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA(pattern, &entry);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        char file[pathSize];
+        std::snprintf(file, sizeof(file), "%s\\%s", folder, entry.cFileName);
+        DeleteFileA(file);
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+}
+
+// Ignoring case, as Windows compares paths.
+bool endsWithNoCase(const char* text, const char* end) {
+    const size_t length = std::strlen(text);
+    const size_t endLength = std::strlen(end);
+    if (length < endLength) return false;
+    for (size_t i = 0; i < endLength; ++i)
+        if (std::tolower(static_cast<unsigned char>(text[length - endLength + i])) !=
+            std::tolower(static_cast<unsigned char>(end[i])))
+            return false;
+    return true;
+}
+
+// The installed program file goes at the next logon: a run-once value, when
+// the file is there and the run-once key opens or can be created.
+void registerProgramDeletion(const char* windowsFolder) {
+    char programPath[programPathSize];
+    char shortPath[MAX_PATH];
+    formInstalledProgramPath(windowsFolder, programPath, sizeof(programPath));
+    if (!GetShortPathNameA(programPath, shortPath, sizeof(shortPath))) return;
+    char command[pathSize + 16];
+    char valueName[pathSize];
+    std::snprintf(command, sizeof(command), "command /c del %s", shortPath);
+    std::snprintf(valueName, sizeof(valueName), "Del %s.scr", product::name);
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, runOnceKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS &&
+        RegCreateKeyA(HKEY_CURRENT_USER, runOnceKey, &key) != ERROR_SUCCESS)
+        return;
+    RegSetValueExA(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(command),
+                   static_cast<DWORD>(std::strlen(command) + 1));
+    RegCloseKey(key);
+}
+
+}  // namespace
+
+bool isProductFolder(const char* folder) { return endsWithNoCase(folder, productFolderEnd); }
+
+void clearFolder(const char* folder) {
+    // The media path is a registry text anyone can change: only the
+    // product's own folder is ever cleared.
+    if (!isProductFolder(folder)) return;
+    deleteFilesIn(folder);
+    if (!SetCurrentDirectoryA(folder)) return;
+    for (int level = 0; level < levelsRemoved; ++level) {
+        char left[MAX_PATH];
+        GetCurrentDirectoryA(sizeof(left), left);
+        SetCurrentDirectoryA("..");
+        RemoveDirectoryA(left);
+    }
+}
+
+void scheduleProgramDeletion(const char* settingsKey) {
+    clearSystemSaverEntry();
+    char windowsFolder[windowsFolderSize];
+    if (!GetWindowsDirectoryA(windowsFolder, sizeof(windowsFolder))) return;
+    registerProgramDeletion(windowsFolder);
+    writeVersion(settingsKey, "-1");
+}
+
+void removeUninstallEntry(const char* productName) {
+    char entryKey[pathSize];
+    std::snprintf(entryKey, sizeof(entryKey), "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\%s",
+                  productName);
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, entryKey, 0, KEY_CREATE_SUB_KEY | KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+        return;
+    RegDeleteValueA(key, "DisplayName");
+    RegDeleteValueA(key, "UninstallString");
+    RegCloseKey(key);
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, entryKey);
+}
+
+void uninstall() {
+    char settingsKey[pathSize];
+    std::snprintf(settingsKey, sizeof(settingsKey), "%s%s", product::settingsRoot, product::name);
+    char mediaFolder[mediaPathSize];
+    if (!readMediaPath(settingsKey, mediaFolder, sizeof(mediaFolder))) return;
+    clearFolder(mediaFolder);
+    deleteSettings(settingsKey);
+    char programs[pathSize];
+    if (readProgramsFolder(programs, MAX_PATH)) {
+        char startMenu[pathSize];
+        const int length = std::snprintf(startMenu, sizeof(startMenu), "%s\\Lirapix\\Screen Savers\\%s",
+                                         programs, product::name);
+        // A path cut at the buffer's end would name another folder.
+        if (length < static_cast<int>(sizeof(startMenu))) clearFolder(startMenu);
+    }
+    scheduleProgramDeletion(settingsKey);
+    removeUninstallEntry(product::name);
+}

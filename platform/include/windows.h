@@ -10,6 +10,7 @@
 #include "win/registry.h"
 #include "win/sysparams.h"
 #include "win/user.h"
+#include "win/commctrl.h"
 #include "win/resources.h"
 #include "win/shell.h"
 #include "win/gdi.h"

@@ -122,6 +122,15 @@ bool Registry::hasKey(HKEY hive, const std::string& keyPath) const {
     return predefinedHive(hive, which) && tree_.find(which, splitKeyPath(keyPath));
 }
 
+std::vector<std::pair<std::string, RegistryValue>> Registry::values(HKEY hive, const std::string& keyPath) const {
+    std::lock_guard<std::mutex> guard(lock_);
+    Hive which;
+    if (!predefinedHive(hive, which)) return {};
+    const RegistryKey* key = tree_.find(which, splitKeyPath(keyPath));
+    if (!key) return {};
+    return {key->values.begin(), key->values.end()};
+}
+
 std::string Registry::text() const {
     std::lock_guard<std::mutex> guard(lock_);
     return formatRegistry(tree_);

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/machine.h"
@@ -37,6 +38,8 @@ public:
     bool setDword(HKEY hive, const std::string& keyPath, const std::string& name, DWORD number);
     std::optional<RegistryValue> value(HKEY hive, const std::string& keyPath, const std::string& name) const;
     bool hasKey(HKEY hive, const std::string& keyPath) const;
+    // A key's values with their names; empty when the key is missing.
+    std::vector<std::pair<std::string, RegistryValue>> values(HKEY hive, const std::string& keyPath) const;
     bool damaged() const { return damaged_; }
     std::string text() const;
 

@@ -35,6 +35,7 @@ SimMachine::SimMachine(Program program) : program_(program), driveFolder_(makeTe
     host.store = &store;
     host.systemSettings = &systemSettings;
     host.audio = &audio;
+    audio.useClock(clock);
     machine_ = std::make_unique<Machine>(host);
     setCurrentMachine(machine_.get());
     machine_->service<Process>().resources = program_.resources;
@@ -53,5 +54,7 @@ SimMachine::~SimMachine() {
 int SimMachine::run(const std::string& commandLine, const std::string& modulePath) {
     return startProgram(program_, commandLine, modulePath) & 0xFF;
 }
+
+LogonReport SimMachine::logon() { return runLogon(); }
 
 }  // namespace platform::sim

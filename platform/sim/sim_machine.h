@@ -13,11 +13,13 @@
 
 #include "core/machine.h"
 #include "core/process.h"
+#include "logon/logon.h"
 #include "sim/sim_audio.h"
 #include "sim/sim_clock.h"
 #include "sim/sim_dialogs.h"
 #include "sim/sim_display.h"
 #include "sim/sim_events.h"
+#include "sim/sim_progman.h"
 #include "sim/sim_shell.h"
 #include "sim/sim_store.h"
 #include "sim/sim_system_settings.h"
@@ -41,6 +43,9 @@ public:
     // code a process would show (0..255).
     int run(const std::string& commandLine,
             const std::string& modulePath = "C:\\WINDOWS\\Mireval 2.scr");
+    // The user logs on again: the machine runs its RunOnce commands (see
+    // logon/logon.h).
+    LogonReport logon();
 
     SimClock clock;
     SimEvents events;
@@ -50,6 +55,7 @@ public:
     SimStore store;
     SimSystemSettings systemSettings;
     SimAudio audio;
+    SimProgman progman;
 
 private:
     Program program_;

@@ -4,12 +4,19 @@
 //
 //   mireval-setup --program PATH --media DIR   install, or repair an install
 //   mireval-setup --print-program              print the installed program's host path
+//   ... --autostart [--starter PATH]           with an install: also the idle starter
+//                                              (PATH, else mireval-starter beside this
+//                                              program) as an XDG autostart entry
+//   mireval-setup --logon                      run the machine's logon (its RunOnce
+//                                              commands) by hand
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "autostart.h"
 #include "desktop/sdl/desktop_machine.h"
 #include "installer.h"
+#include "logon/logon.h"
 
 namespace {
 
@@ -17,7 +24,9 @@ int usage(const char* problem) {
     if (problem) std::fprintf(stderr, "mireval-setup: %s\n", problem);
     std::fprintf(stderr,
                  "usage: mireval-setup --program PATH_TO_MIREVAL --media DIR_WITH_DAT_FILES\n"
+                 "       mireval-setup --program PATH --media DIR --autostart [--starter PATH]\n"
                  "       mireval-setup --print-program\n"
+                 "       mireval-setup --logon\n"
                  "The machine is the folder $MIREVAL_MACHINE, else %s.\n",
                  platform::desktop::defaultMachineFolder().c_str());
     return 2;
@@ -28,22 +37,36 @@ int usage(const char* problem) {
 int main(int argc, char** argv) {
     setup::InstallSource source;
     bool printProgram = false;
+    bool autostart = false;
+    bool logon = false;
+    std::string starter = setup::starterBesideSetup();
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         const bool hasValue = i + 1 < argc;
         if (option == "--program" && hasValue) source.programHostPath = argv[++i];
         else if (option == "--media" && hasValue) source.mediaHostFolder = argv[++i];
         else if (option == "--print-program") printProgram = true;
+        else if (option == "--autostart") autostart = true;
+        else if (option == "--starter" && hasValue) starter = argv[++i];
+        else if (option == "--logon") logon = true;
         else if (option == "--help" || option == "-h") return usage(nullptr), 0;
         else return usage(("unknown or incomplete option " + option).c_str());
     }
     const bool installing = !source.programHostPath.empty() || !source.mediaHostFolder.empty();
-    if (printProgram == installing) return usage("give either --program and --media, or --print-program");
+    if (logon && (installing || printProgram || autostart)) return usage("--logon goes alone");
+    if (autostart && !installing) return usage("--autostart comes with an install");
+    if (!logon && printProgram == installing)
+        return usage("give either --program and --media, --print-program, or --logon");
     if (installing && (source.programHostPath.empty() || source.mediaHostFolder.empty()))
         return usage("an install needs both --program and --media");
 
     platform::desktop::DesktopMachine desktop;
     std::string error, hostPath;
+    if (logon) {
+        const platform::LogonReport report = platform::runLogon();
+        std::printf("logon: ran %zu RunOnce command(s), left %zu alone\n", report.ran.size(), report.leftAlone.size());
+        return 0;
+    }
     if (printProgram) {
         if (!setup::installedProgram(hostPath, error)) {
             std::fprintf(stderr, "mireval-setup: %s\n", error.c_str());
@@ -57,5 +80,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("Mireval 2 is installed in the machine %s\nprogram: %s\n", desktop.folder().c_str(), hostPath.c_str());
+    std::string entry;
+    if (autostart && !setup::installStarter(starter, desktop.folder(), entry, error)) {
+        std::fprintf(stderr, "mireval-setup: the idle starter is not installed: %s\n", error.c_str());
+        return 1;
+    }
+    if (autostart) std::printf("idle starter: %s\n", entry.c_str());
     return 0;
 }
