@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "kernel/drive.h"
+#include "kernel/open_files.h"
 #include "win/crt.h"
 #include "win/files.h"
 
@@ -29,6 +30,7 @@ struct FILE {
     bool append = false;
     bool atEnd = false;
     bool failed = false;
+    platform::OpenFileHold hold;  // as long as fd is open
     // Bytes read ahead of the caller: buffer[readPos, readEnd).
     size_t readPos = 0;
     size_t readEnd = 0;
@@ -209,6 +211,7 @@ FILE* fopen(const char* path, const char* mode) {
     }
     FILE* stream = new FILE;
     stream->fd = fd;
+    stream->hold = platform::OpenFileHold(fd);
     stream->text = open.text;
     stream->canRead = open.read;
     stream->canWrite = open.write;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kernel/drive.h"
+#include "kernel/open_files.h"
 #include "win/files.h"
 
 using platform::Drive;
@@ -70,6 +71,8 @@ BOOL WINAPI MoveFileA(LPCSTR existingName, LPCSTR newName) {
     if (!existingName || !newName) return fail(ERROR_INVALID_PARAMETER);
     const ResolvedPath from = drive().resolve(existingName);
     if (from.status != Status::Found || from.isRoot()) return fail(from.isRoot() ? ERROR_ACCESS_DENIED : missingError(from));
+    // A file some handle holds open stays where it is, as on Windows.
+    if (platform::machine().service<platform::OpenFiles>().isOpen(from.hostPath)) return fail(ERROR_SHARING_VIOLATION);
     const ResolvedPath to = drive().resolve(newName);
     if (to.status == Status::Found) {
         // The same file under another spelling is a rename, not a clash.

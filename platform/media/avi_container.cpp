@@ -80,6 +80,7 @@ AviContainer::OpenResult AviContainer::open(const std::string& hostPath, std::sh
     }
     auto container = std::make_shared<AviContainer>();
     container->fd_ = fd;
+    container->hold_ = OpenFileHold(fd);
     container->fileSize_ = static_cast<uint64_t>(info.st_size);
     if (!container->parse()) return OpenResult::NotAvi;
     out = std::move(container);

@@ -3,13 +3,16 @@
 //
 // Read once at open; afterwards only chunk payloads are read, from any thread
 // (pread on a shared descriptor). Shared by the file and its streams, so it
-// lives until the last of them is released.
+// lives until the last of them is released; until then the file counts as
+// open, and MoveFileA refuses to move it.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "kernel/open_files.h"
 
 namespace platform::detail {
 
@@ -66,6 +69,7 @@ private:
     void parseIndex(uint64_t offset, uint32_t size);
 
     int fd_ = -1;
+    OpenFileHold hold_;  // the file counts as open while fd_ is
     uint64_t fileSize_ = 0;
     std::vector<AviStream> streams_;
     std::vector<std::vector<bool>> indexKeys_;  // idx1 key flags per stream, in order

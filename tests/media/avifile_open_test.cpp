@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "media/avi_object_counts.h"
 #include "media/media_test_helpers.h"
@@ -138,6 +139,10 @@ TEST_P(AviFileOpenFails, WithANegativeResultAndNoFile) {
     EXPECT_EQ(file, nullptr);
     AVIFileExit();
     expectNothingOpen();
+    // A failed open holds nothing: the file can be renamed at once.
+    if (GetParam().contents && std::strcmp(GetParam().windowsPath, "C:\\media\\bad.avi") == 0) {
+        EXPECT_TRUE(MoveFileA(GetParam().windowsPath, "C:\\media\\bad.dat"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, AviFileOpenFails, ::testing::ValuesIn(badFiles),
@@ -159,6 +164,51 @@ TEST_F(AviFileOpen, ReleasingTheFileFirstLeavesItsStreamsWorking) {
     EXPECT_EQ(AVIStreamGetFrameClose(video.frames), 0);
     AVIFileExit();
     expectNothingOpen();
+}
+
+// While any object of the AVIFile layer is left on a file (the file, a
+// stream or a frame decoder), the file cannot be moved, as on Windows.
+struct ReleaseOrderCase {
+    const char* name;
+    std::vector<int> order;  // 0 the file, 1 the stream, 2 the frame decoder
+};
+
+class AviFileHeldOpen : public AviFileOpen, public ::testing::WithParamInterface<ReleaseOrderCase> {};
+
+TEST_P(AviFileHeldOpen, CannotBeMovedUntilItsLastObjectIsReleased) {
+    OpenVideo video;
+    ASSERT_NO_FATAL_FAILURE(openVideoWithDecoder(video));
+    for (int object : GetParam().order) {
+        SetLastError(0);
+        EXPECT_FALSE(MoveFileA("C:\\media\\video.avi", "C:\\media\\video.dat"));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+        if (object == 0) AVIFileRelease(video.file);
+        if (object == 1) AVIStreamRelease(video.stream);
+        if (object == 2) AVIStreamGetFrameClose(video.frames);
+    }
+    AVIFileExit();
+    expectNothingOpen();
+    EXPECT_TRUE(MoveFileA("C:\\media\\video.avi", "C:\\media\\video.dat"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, AviFileHeldOpen,
+                         ::testing::Values(ReleaseOrderCase{"DecoderStreamFile", {2, 1, 0}},
+                                           ReleaseOrderCase{"FileStreamDecoder", {0, 1, 2}},
+                                           ReleaseOrderCase{"StreamFileDecoder", {1, 0, 2}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AviFileOpen, TwoOpensOfOneFileBothHoldIt) {
+    std::string path = fixture("numbered --frames 3", "video.avi");
+    AVIFileInit();
+    PAVIFILE first = nullptr;
+    PAVIFILE second = nullptr;
+    ASSERT_EQ(AVIFileOpenA(&first, path.c_str(), OF_READ, nullptr), 0);
+    ASSERT_EQ(AVIFileOpenA(&second, "c:\\MEDIA\\VIDEO.AVI", OF_READ, nullptr), 0);
+    AVIFileRelease(first);
+    EXPECT_FALSE(MoveFileA(path.c_str(), "C:\\media\\video.dat"));
+    AVIFileRelease(second);
+    AVIFileExit();
+    EXPECT_TRUE(MoveFileA(path.c_str(), "C:\\media\\video.dat"));
 }
 
 TEST_F(AviFileOpen, ReleasedHandlesAreRefused) {

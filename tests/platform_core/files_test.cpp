@@ -112,6 +112,57 @@ TEST_F(FilesTest, MoveFileRenamesAndReportsMissingSources) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
 }
 
+// A file open through a runtime stream cannot be moved, under any spelling
+// of its name, until the last stream on it is closed.
+struct OpenStreamCase {
+    const char* name;
+    const char* mode;
+    int streams;
+};
+
+class MoveOpenFile : public FilesTest, public ::testing::WithParamInterface<OpenStreamCase> {};
+
+TEST_P(MoveOpenFile, IsRefusedUntilTheLastStreamCloses) {
+    const OpenStreamCase& c = GetParam();
+    put("media/screen0.avi", "video");
+    std::vector<crt::FILE*> streams;
+    for (int i = 0; i < c.streams; ++i) {
+        streams.push_back(crt::fopen(i == 0 ? "C:\\media\\screen0.avi" : "c:/MEDIA/SCREEN0.AVI", c.mode));
+        ASSERT_NE(streams.back(), nullptr);
+    }
+    for (crt::FILE* stream : streams) {
+        SetLastError(0);
+        EXPECT_FALSE(MoveFileA("C:\\Media\\Screen0.avi", "C:\\media\\screen0.dat"));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+        EXPECT_FALSE(MoveFileA("C:\\media\\screen0.avi", "C:\\media\\SCREEN0.AVI")) << "nor its case changed";
+        EXPECT_TRUE(hostExists("media/screen0.avi"));
+        EXPECT_FALSE(hostExists("media/screen0.dat"));
+        crt::fclose(stream);
+    }
+    EXPECT_TRUE(MoveFileA("C:\\media\\screen0.avi", "C:\\media\\screen0.dat"));
+    EXPECT_TRUE(hostExists("media/screen0.dat"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, MoveOpenFile,
+                         ::testing::Values(OpenStreamCase{"Read", "rb", 1}, OpenStreamCase{"Append", "a", 1},
+                                           OpenStreamCase{"ReadWrite", "r+b", 1},
+                                           OpenStreamCase{"TwoReaders", "r", 2}),
+                         [](const ::testing::TestParamInfo<OpenStreamCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(FilesTest, MoveFileLeavesOtherFilesOfAnOpenOneAlone) {
+    put("media/screen0.avi", "video");
+    put("media/screen1.wav", "sound");
+    crt::FILE* video = crt::fopen("C:\\media\\screen0.avi", "rb");
+    ASSERT_NE(video, nullptr);
+    EXPECT_TRUE(MoveFileA("C:\\media\\screen1.wav", "C:\\media\\screen1.dat"));
+    // A stream that failed to open holds nothing.
+    EXPECT_EQ(crt::fopen("C:\\media\\missing.avi", "rb"), nullptr);
+    EXPECT_TRUE(MoveFileA("C:\\media\\screen1.dat", "C:\\media\\missing.avi"));
+    crt::fclose(video);
+}
+
 TEST_F(FilesTest, DeleteFileRefusesFoldersAndReadOnlyFiles) {
     put("a.txt");
     put("locked.txt");
