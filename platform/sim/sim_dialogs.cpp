@@ -16,6 +16,7 @@ int SimDialogs::runDialog(const DialogView& dialog) {
 
 int SimDialogs::messageBox(const std::string& caption, const std::string& text, unsigned flags) {
     messageBoxes.push_back({caption, text, flags});
+    if (onMessageBox) onMessageBox(messageBoxes.back());
     return 1;  // IDOK
 }
 

@@ -1,7 +1,12 @@
 // Sim dialogs: records every dialog and message box, answers as scripted.
+//
+// onMessageBox, when set, is called as each message box is shown, before it
+// is answered, on the thread that shows it: a test looks there at what else
+// the machine holds at that moment (which files are where, say).
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +30,7 @@ public:
     std::deque<int> answers;
     std::vector<DialogView> dialogs;
     std::vector<ShownMessageBox> messageBoxes;
+    std::function<void(const ShownMessageBox&)> onMessageBox;
 };
 
 }  // namespace platform::sim

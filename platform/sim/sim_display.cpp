@@ -24,13 +24,16 @@ PixelRgb CapturedFrame::rgb(int x, int y) const {
 }
 
 bool SimDisplay::open(int w, int h, int bpp) {
-    std::lock_guard<std::mutex> guard(lock);
-    if (!available) return false;
-    opened = true;
-    width = w;
-    height = h;
-    bitsPerPixel = bpp;
-    ++openCount;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (!available) return false;
+        opened = true;
+        width = w;
+        height = h;
+        bitsPerPixel = bpp;
+        ++openCount;
+    }
+    if (onOpen) onOpen();
     return true;
 }
 

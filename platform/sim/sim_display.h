@@ -5,10 +5,14 @@
 // are kept, so that long runs stay bounded (0 keeps every one);
 // `presentedCount` counts them all, kept or not. Frames are written on the
 // thread that flips (the main thread); read them after the run or under `lock`.
+// onOpen, when set, is called after each open that succeeded (the display
+// mode is taken), on the opening thread and without `lock` held: a test
+// arms there what should happen next to a program that has the mode.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -44,6 +48,7 @@ public:
     // Script.
     bool available = true;
     size_t keepFrames = 64;
+    std::function<void()> onOpen;
 
     // What happened.
     bool opened = false;

@@ -26,6 +26,7 @@ bool isDisplayPropertiesCommand(const std::string& commandLine) {
 
 bool SimShell::openAddress(const std::string& address) {
     openedAddresses.push_back(address);
+    if (onOpenAddress) onOpenAddress(address);
     return true;
 }
 

@@ -4,6 +4,9 @@
 // control panel ("control.exe desk.cpl,,1", any case, with or without a
 // folder before control.exe), which opens a new Display Properties window
 // at displayPropertiesPlacement. A test may take over with onStartProcess.
+// onOpenAddress, when set, is called with each address as the shell takes
+// it, on the calling thread, so that a test can see what else had happened
+// by then (whether the display mode was already restored, say).
 #pragma once
 
 #include <functional>
@@ -28,6 +31,7 @@ public:
     // Decides instead of the built-in programs whether a process starts
     // (and may open windows for it).
     std::function<bool(const std::string&)> onStartProcess;
+    std::function<void(const std::string&)> onOpenAddress;
 };
 
 }  // namespace platform::sim

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "core/process.h"
+#include "graphics/display.h"
 #include "graphics/software_cursor.h"
 #include "shell/run_state.h"
 #include "shell/saver_session.h"
@@ -58,6 +59,36 @@ TEST_F(SaverWindowTest, ACloseRequestBeforeTheFirstSetCursorWaitsForTheNextOne) 
     EXPECT_EQ(SendMessageA(window, WM_CLOSE, 0, 0), 0);
     EXPECT_FALSE(IsWindow(window));
     EXPECT_TRUE(quitPosted());
+}
+
+// Fills the back buffer with one colour and flips it to the screen.
+void showColour(DWORD colour) {
+    DDBLTFX fill{};
+    fill.dwSize = sizeof(fill);
+    fill.dwFillColor = colour;
+    display.backBuffer->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fill);
+    display.primary->Flip(nullptr, 0);
+}
+
+// Until the first WM_SETCURSOR a paint brings the GDI surface (the first
+// buffer of the flip chain, where the window paints) to the screen; once
+// the window is ready, paints leave the screen as it is.
+TEST_F(SaverWindowTest, APaintShowsTheGdiSurfaceOnlyBeforeTheWindowIsReady) {
+    SendMessageA(window, WM_PAINT, 0, 0);  // no display yet: nothing to flip
+    ASSERT_EQ(openDisplay(window, 800, 600, 32), 0);
+    showColour(0xFF0000);
+    ASSERT_EQ(sim.display.presentedCount, 1u);
+
+    SendMessageA(window, WM_PAINT, 0, 0);
+    ASSERT_EQ(sim.display.presentedCount, 2u);
+    EXPECT_EQ(sim.display.frames.back().rgb(400, 300), (platform::sim::PixelRgb{0, 0, 0}));
+
+    SendMessageA(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    showColour(0x00FF00);  // the second buffer is on the screen again
+    ASSERT_EQ(sim.display.presentedCount, 3u);
+    SendMessageA(window, WM_PAINT, 0, 0);
+    EXPECT_EQ(sim.display.presentedCount, 3u);
+    closeDisplay();
 }
 
 TEST_F(SaverWindowTest, ACloseThatNoRequestAskedForIsSwallowed) {

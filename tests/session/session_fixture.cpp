@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "core/process.h"
@@ -46,8 +47,9 @@ void SessionFixture::installMedia() {
     std::string kit = mediaFixture("kit --frames " + std::to_string(videoFrames) + " --seconds 2");
     ASSERT_FALSE(kit.empty()) << "the media generator failed";
     fs::create_directories(mediaHostFolder());
-    for (const char* name : {"screen0.dat", "screen1.dat"})
-        fs::copy_file(fs::path(kit) / name, fs::path(mediaHostFolder()) / name);
+    // The two tracks and the menu's pictures.
+    for (const fs::directory_entry& file : fs::directory_iterator(kit))
+        fs::copy_file(file.path(), fs::path(mediaHostFolder()) / file.path().filename());
 }
 
 void SessionFixture::watchTheRun() {
@@ -92,6 +94,12 @@ void SessionFixture::replaceVideo(const std::string& numberedOptions) {
     fs::copy_file(video, fs::path(mediaHostFolder()) / "screen0.dat", fs::copy_options::overwrite_existing);
 }
 
+void SessionFixture::replaceMediaFile(const char* name, const std::string& generatorArgs) {
+    std::string file = mediaFixture(generatorArgs);
+    ASSERT_FALSE(file.empty()) << "the media generator failed";
+    fs::copy_file(file, fs::path(mediaHostFolder()) / name, fs::copy_options::overwrite_existing);
+}
+
 void SessionFixture::renameMediaFile(const char* from, const char* to) {
     fs::rename(fs::path(mediaHostFolder()) / from, fs::path(mediaHostFolder()) / to);
 }
@@ -119,7 +127,7 @@ void SessionFixture::removeSaverDisplayMode() {
 std::set<std::string> SessionFixture::mediaFiles() const {
     std::set<std::string> names;
     for (const fs::directory_entry& entry : fs::directory_iterator(mediaHostFolder()))
-        names.insert(entry.path().filename().string());
+        if (entry.path().filename().string().starts_with("screen")) names.insert(entry.path().filename().string());
     return names;
 }
 
@@ -147,4 +155,13 @@ std::vector<std::string> SessionFixture::messageTexts() const {
     std::vector<std::string> texts;
     for (const platform::sim::ShownMessageBox& box : sim.dialogs.messageBoxes) texts.push_back(box.text);
     return texts;
+}
+
+std::optional<DWORD> SessionFixture::storedNumber(const char* name) {
+    std::optional<platform::RegistryValue> value =
+        sim.machine().service<platform::Registry>().value(HKEY_LOCAL_MACHINE, settingsKey, name);
+    if (!value || value->type != REG_DWORD || value->data.size() != sizeof(DWORD)) return std::nullopt;
+    DWORD number = 0;
+    std::memcpy(&number, value->data.data(), sizeof number);
+    return number;
 }

@@ -12,6 +12,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,6 +43,9 @@ public:
     void removeMediaFile(const char* name);
     // screen0.dat made by the media generator's "numbered" kind with these options.
     void replaceVideo(const std::string& numberedOptions);
+    // The media file `name` replaced by what the generator makes from
+    // `generatorArgs` ("novideo", "numbered --frames 3", ...).
+    void replaceMediaFile(const char* name, const std::string& generatorArgs);
     void renameMediaFile(const char* from, const char* to);
     void installDirectX6();
     void removeVideoCodec();
@@ -51,6 +55,7 @@ public:
     void removeSaverDisplayMode();
 
     // --- What the run left ---------------------------------------------------------
+    // The names the two tracks have in the media folder (the menu's pictures left out).
     std::set<std::string> mediaFiles() const;
     // The number each presented frame shows, in order (-1: unreadable).
     std::vector<int> shownFrameNumbers() const;
@@ -58,6 +63,9 @@ public:
     // before it creates its window).
     bool saverClassRegistered();
     std::vector<std::string> messageTexts() const;
+    // A number in the settings key as the run left it; none when it is not
+    // there as a DWORD.
+    std::optional<DWORD> storedNumber(const char* name);
 
     std::string mediaHostFolder() const;
 

@@ -142,6 +142,7 @@ struct MessageCase {
 };
 
 void sysCommand(WPARAM command, LPARAM lParam) { platform::user::postSysCommand(command, lParam); }
+void activate(UINT message, WPARAM wParam) { platform::user::postToInputWindow(message, wParam, 0); }
 
 class WindowMessages : public ::testing::TestWithParam<MessageCase> {};
 
@@ -175,6 +176,14 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"Suspend", SimEvents::powerBroadcast(PBT_APMSUSPEND), true},
         MessageCase{"ResumeIsNoReason", SimEvents::powerBroadcast(PBT_APMRESUMESUSPEND), false},
         MessageCase{"Deactivation", SimEvents::deactivate(), true},
+        // Only the low word of the first parameter tells a deactivation.
+        MessageCase{"DeactivationWhileMinimized", [] { activate(WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, TRUE)); }, true},
+        MessageCase{"ActivationWhileMinimized", [] { activate(WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, TRUE)); }, false},
+        MessageCase{"ActivationByAClick", [] { activate(WM_ACTIVATE, WA_CLICKACTIVE); }, false},
+        MessageCase{"CaptionDeactivated", [] { activate(WM_NCACTIVATE, FALSE); }, true},
+        MessageCase{"CaptionActivated", [] { activate(WM_NCACTIVATE, TRUE); }, false},
+        MessageCase{"ProgramDeactivated", [] { activate(WM_ACTIVATEAPP, FALSE); }, true},
+        MessageCase{"ProgramActivated", [] { activate(WM_ACTIVATEAPP, TRUE); }, false},
         MessageCase{"LeftClick", SimEvents::click(platform::user::MouseButton::Left), true},
         MessageCase{"RightClick", SimEvents::click(platform::user::MouseButton::Right), true},
         MessageCase{"MiddleClick", SimEvents::click(platform::user::MouseButton::Middle), true},
