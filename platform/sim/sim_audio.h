@@ -41,7 +41,7 @@ public:
     bool heldByAnother = false;
     bool refuseNewFormats = false;  // only the first format opened plays
     int period = 256;
-    uint32_t patience = 2000;
+    uint32_t patience = 5000;
 
     // The device goes away once `atFrame` frames have played (now, when
     // already past); the next `failingReopens` opens find no device.

@@ -61,6 +61,7 @@ void SoundBuffer::markWritten(DWORD offset, DWORD bytes) {
     const size_t first = stretchAt(offset);
     const size_t last = stretchAt(offset + bytes - 1);
     for (size_t i = first; i <= last; ++i) written[i] = true;
+    writeFrontier = static_cast<DWORD>((offset + bytes) % data.size());
 }
 
 uint64_t SoundBuffer::bytesReady() const {
@@ -74,7 +75,10 @@ uint64_t SoundBuffer::bytesReady() const {
         if (!written[i]) break;
         ready += endOf(i) - stretches[i];
     }
-    return ready;
+    // A stretch counts as written from its first write on; the program
+    // writes the ring in order, so nothing past its last write is ready.
+    const uint64_t toFrontier = (writeFrontier + data.size() - cursor) % data.size();
+    return toFrontier == 0 ? ready : std::min(ready, toFrontier);
 }
 
 void SoundBuffer::start(bool loop) {
