@@ -10,9 +10,6 @@ SoundDecoder soundDecoder;
 namespace {
 
 constexpr LONG streamInfoSize = 140;
-constexpr DWORD tagDetailsSize = 72;
-constexpr DWORD formatDetailsSize = 152;
-constexpr DWORD streamHeaderSize = 84;
 constexpr uint32_t sourceChunkBytes = 0x8000;
 constexpr DWORD halfRate = 22050;
 
@@ -106,11 +103,11 @@ namespace {
 HRESULT askFormatDetails() {
     SoundDecoder& d = soundDecoder;
     d.formatTagDetails = {};
-    d.formatTagDetails.cbStruct = tagDetailsSize;
+    d.formatTagDetails.cbStruct = sizeof d.formatTagDetails;
     d.formatTagDetails.dwFormatTag = d.sourceFormat->wFormatTag;
     if (acmFormatTagDetailsA(nullptr, &d.formatTagDetails, ACM_FORMATTAGDETAILSF_FORMATTAG) != 0) return E_FAIL;
     d.formatDetails = {};
-    d.formatDetails.cbStruct = formatDetailsSize;
+    d.formatDetails.cbStruct = sizeof d.formatDetails;
     d.formatDetails.pwfx = d.sourceFormat;
     d.formatDetails.cbwfx = DWORD(d.sourceFormatSize);
     d.formatDetails.dwFormatTag = d.sourceFormat->wFormatTag;
@@ -130,7 +127,7 @@ HRESULT prepareConversion() {
                       ACM_STREAMOPENF_NONREALTIME) != 0)
         return E_FAIL;
     d.convertHeader = {};
-    d.convertHeader.cbStruct = streamHeaderSize;
+    d.convertHeader.cbStruct = sizeof d.convertHeader;
     d.sourceChunkSize = sourceChunkBytes;
     d.convertedChunkSize = sourceChunkBytes;
     DWORD converted = d.convertedChunkSize;

@@ -9,7 +9,6 @@ SoundStreamer soundStreamer;
 
 namespace {
 
-constexpr DWORD bufferDescriptionSize = 36;
 constexpr DWORD streamBufferFlags = DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPOSITIONNOTIFY | DSBCAPS_STICKYFOCUS;
 constexpr DWORD lostRetryPause = 200;
 constexpr int stopIndex = streamChunks;
@@ -19,7 +18,7 @@ SoundStreamer& streamer = soundStreamer;
 
 HRESULT createStreamBuffer() {
     DSBUFFERDESC desc{};
-    desc.dwSize = bufferDescriptionSize;
+    desc.dwSize = sizeof desc;
     desc.dwFlags = streamBufferFlags;
     desc.dwBufferBytes = streamer.bufferSize;
     desc.lpwfxFormat = &soundDecoder.pcmFormat;
@@ -28,7 +27,7 @@ HRESULT createStreamBuffer() {
 
 HRESULT createPrimaryBuffer() {
     DSBUFFERDESC desc{};
-    desc.dwSize = bufferDescriptionSize;
+    desc.dwSize = sizeof desc;
     desc.dwFlags = DSBCAPS_PRIMARYBUFFER;
     return streamer.directSound->CreateSoundBuffer(&desc, &streamer.primaryBuffer, nullptr);
 }

@@ -6,11 +6,6 @@
 
 namespace {
 
-constexpr UINT windowClassSize = 48;
-constexpr DWORD lineSize = 168;
-constexpr DWORD controlSize = 148;
-constexpr DWORD lineControlsSize = 24;
-constexpr DWORD detailsSize = 24;
 constexpr const char* mixerClassName = "MixerWindowClass";
 constexpr const char* mixerWindowTitle = "MixerWindow";
 
@@ -27,7 +22,7 @@ LRESULT CALLBACK mixerWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
 bool openWaveMixer(HWAVEOUT waveOut, UINT* mixerId, HMIXER* mixer, HWND* mixerWindow) {
     if (mixerGetID(reinterpret_cast<HMIXEROBJ>(waveOut), mixerId, MIXER_OBJECTF_HWAVEOUT) != 0) return false;
     WNDCLASSEXA windowClass{};
-    windowClass.cbSize = windowClassSize;
+    windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = mixerWindowProc;
     windowClass.lpszClassName = mixerClassName;
     RegisterClassExA(&windowClass);  // the second step of a run finds it registered
@@ -49,18 +44,18 @@ void closeWaveMixer(HMIXER mixer, HWND mixerWindow) {
 
 bool findWaveVolumeControl(HMIXER mixer, DWORD componentType, WaveVolumeControl* found) {
     MIXERLINEA line{};
-    line.cbStruct = lineSize;
+    line.cbStruct = sizeof line;
     line.dwComponentType = componentType;
     if (mixerGetLineInfoA(reinterpret_cast<HMIXEROBJ>(mixer), &line, MIXER_GETLINEINFOF_COMPONENTTYPE) != 0)
         return false;
     MIXERCONTROLA control{};
-    control.cbStruct = controlSize;
+    control.cbStruct = sizeof control;
     MIXERLINECONTROLSA controls{};
-    controls.cbStruct = lineControlsSize;
+    controls.cbStruct = sizeof controls;
     controls.dwLineID = line.dwLineID;
     controls.dwControlType = MIXERCONTROL_CONTROLTYPE_VOLUME;
     controls.cControls = 1;
-    controls.cbmxctrl = controlSize;
+    controls.cbmxctrl = sizeof control;
     controls.pamxctrl = &control;
     if (mixerGetLineControlsA(reinterpret_cast<HMIXEROBJ>(mixer), &controls, MIXER_GETLINECONTROLSF_ONEBYTYPE) != 0)
         return false;
@@ -74,7 +69,7 @@ bool findWaveVolumeControl(HMIXER mixer, DWORD componentType, WaveVolumeControl*
 MIXERCONTROLDETAILS detailsFor(const WaveVolumeControl& control, DWORD channels,
                                MIXERCONTROLDETAILS_UNSIGNED* values) {
     MIXERCONTROLDETAILS details{};
-    details.cbStruct = detailsSize;
+    details.cbStruct = sizeof details;
     details.dwControlID = control.controlId;
     details.cChannels = channels;
     details.cbDetails = sizeof(MIXERCONTROLDETAILS_UNSIGNED);

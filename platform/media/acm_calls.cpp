@@ -16,8 +16,8 @@ using platform::detail::AcmConverter;
 namespace {
 
 constexpr DWORD tagDetailsSize = sizeof(ACMFORMATTAGDETAILSA);
-constexpr DWORD formatDetailsSize = 152;  // as the 32-bit record is laid out
-constexpr DWORD streamHeaderSize = 84;
+constexpr DWORD formatDetailsSize = sizeof(ACMFORMATDETAILSA);
+constexpr DWORD streamHeaderSize = sizeof(ACMSTREAMHEADER);
 constexpr DWORD standardFormats = 1;
 constexpr size_t preparedSource = 0;  // dwReservedDriver slots of a prepared header
 constexpr size_t preparedDestination = 1;

@@ -13,7 +13,7 @@ using platform::SoundDevice;
 
 namespace {
 
-constexpr DWORD descriptionSize = 36;  // DSBUFFERDESC as the 32-bit record is laid out
+constexpr DWORD descriptionSize = sizeof(DSBUFFERDESC);
 constexpr DWORD secondaryFlags = DSBCAPS_STATIC | DSBCAPS_LOCHARDWARE | DSBCAPS_LOCSOFTWARE |
                                  DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME |
                                  DSBCAPS_CTRLPOSITIONNOTIFY | DSBCAPS_STICKYFOCUS | DSBCAPS_GLOBALFOCUS |

@@ -18,8 +18,8 @@ namespace {
 
 constexpr DWORD lineSize = sizeof(MIXERLINEA);
 constexpr DWORD controlSize = sizeof(MIXERCONTROLA);
-constexpr DWORD lineControlsSize = 24;  // MIXERLINECONTROLSA as the 32-bit record is laid out
-constexpr DWORD detailsSize = 24;       // MIXERCONTROLDETAILS likewise
+constexpr DWORD lineControlsSize = sizeof(MIXERLINECONTROLSA);
+constexpr DWORD detailsSize = sizeof(MIXERCONTROLDETAILS);
 constexpr DWORD speakersLine = 0xFFFF0000;
 constexpr DWORD waveLine = 0x00000000;
 constexpr DWORD volumeControl = 1;
