@@ -1,5 +1,10 @@
-// The on-screen menu's state machine, as the session, the saver window and
-// the frame loop reach it.
+// The on-screen menu's state machine, as the session, the saver window, the
+// frame loop and the mouse input thread reach it.
+//
+// Threads: startMenu, onKeyDown, onTimer, drawMenuPictures and drawMenuText
+// run on the main thread; onPointerPressed and onPointerMoved on the mouse
+// input thread. Both write the menu's state; see menu_controller.cpp for how
+// it is kept whole.
 #pragma once
 
 #include <windows.h>
@@ -21,19 +26,27 @@ extern ExitActions exitActions;
 constexpr UINT_PTR fadeInTimer = 1;
 constexpr UINT_PTR fadeOutTimer = 2;
 constexpr UINT_PTR logoTimer = 4;
+constexpr UINT fadeTimerPeriod = 50;  // ms
 constexpr UINT logoTimerPeriod = 60;  // ms
 
-// Whether the menu is shown (fading in or out included). The menu controller
-// joins here later; until then the menu never opens.
+// Whether the menu is shown, fading in or out included.
 bool menuShown();
-// Space, Esc and the arrows. The menu controller joins here later.
+// Space, Esc and the arrows while shown; Space while hidden.
 void onKeyDown(WPARAM key);
-// Timers 1, 2 (fades) and 4 (logo). The menu controller joins here later.
+// Timers 1, 2 (fades) and 4 (logo).
 void onTimer(UINT_PTR id);
-// Fills the menu's start values from the settings (the menu controller joins
-// there later) and starts the logo timer on the saver window.
+// Takes the ranges, slider widths, knob offsets and wait text from the
+// settings, once the sound streaming runs with its volume applied, and
+// starts the logo timer on the saver window.
 void startMenu(HWND saverWindow);
-// Blends the shown menu and the logo into the frame. The menu controller joins here later.
+// A press of the primary button at the cursor: sliders, panels, links and
+// the uninstall button.
+void onPointerPressed();
+// After each cursor step: slider dragging while the button is held, and the
+// highlights.
+void onPointerMoved(bool buttonHeld);
+// Blends the shown menu and, always, the logo into the frame.
 void drawMenuPictures(FrameBuffer* frame);
-// Draws the menu's texts onto the back buffer. The menu controller joins here later.
+// Draws the wait-time number onto the back buffer while the menu is shown
+// and more than half faded in.
 void drawMenuText(HDC dc);

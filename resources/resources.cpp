@@ -1,7 +1,8 @@
-// The program's resource table: the three dialog templates. The cursor
-// bitmap (131) and the program icon join with the software cursor.
+// The program's resource table: the three dialog templates and the cursor
+// bitmap (131).
 #include <windows.h>
 
+#include "resources/cursor_bitmap.h"
 #include "resources/product.h"
 #include "resources/resource_ids.h"
 
@@ -56,6 +57,6 @@ constexpr DialogTemplateResource dialogs[] = {
 }  // namespace
 
 const ProgramResources& programResources() {
-    static const ProgramResources table{dialogs, countOf(dialogs), nullptr, 0};
+    static const ProgramResources table{dialogs, countOf(dialogs), &cursorBitmapResource, 1};
     return table;
 }

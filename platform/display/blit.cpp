@@ -19,7 +19,11 @@ bool keyed(const SourceKey* key, uint32_t raw, int bitsPerPixel) {
     return value >= (key->low & mask) && value <= (key->high & mask);
 }
 
+// 8-bit pixels read as their palette colour, a 24-bit value.
+int readDepth(int bitsPerPixel) { return bitsPerPixel == 8 ? 24 : bitsPerPixel; }
+
 uint32_t convert(uint32_t raw, int from, int to) {
+    from = readDepth(from);
     if (from == to || (from != 16 && to != 16)) return raw & colourBits(to);
     return packColour(unpackColour(raw, from), to);
 }
@@ -34,7 +38,7 @@ BlockCopy snapshot(const PixelTarget& src, int x, int y, int width, int height) 
     BlockCopy copy;
     const int bpp = bytesPerPixel(src.bitsPerPixel);
     copy.bytes.resize(static_cast<size_t>(width) * height * bpp);
-    copy.target = {copy.bytes.data(), width, height, src.bitsPerPixel, width * bpp};
+    copy.target = {copy.bytes.data(), width, height, src.bitsPerPixel, width * bpp, src.palette};
     for (int row = 0; row < height; ++row)
         std::memcpy(copy.target.row(row), src.row(y + row) + static_cast<ptrdiff_t>(x) * bpp,
                     static_cast<size_t>(width) * bpp);
@@ -60,7 +64,7 @@ void copyBlock(const PixelTarget& dst, int x, int y, const PixelTarget& src, int
         copyBlock(dst, x, y, copy.target, 0, 0, width, height, key);
         return;
     }
-    if (!key && dst.bitsPerPixel == src.bitsPerPixel) {
+    if (!key && dst.bitsPerPixel == src.bitsPerPixel && dst.palette == src.palette) {
         const int bpp = bytesPerPixel(dst.bitsPerPixel);
         for (int row = 0; row < height; ++row)
             std::memcpy(dst.row(y + row) + static_cast<ptrdiff_t>(x) * bpp,

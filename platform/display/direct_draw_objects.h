@@ -94,10 +94,12 @@ private:
     ~Surface();
 
     PixelTarget target();
+    FrameView frameView() const;
     Surface& chainHead() { return head_ ? *head_ : *this; }
     bool busy() const { return locked_ || dc_ != nullptr; }
     void rotateChain();
     void presentFront();
+    void showIfFront(const RECT& changed);
     void fillCaps(DDSCAPS2& caps) const;
     std::optional<SourceKey> blitKey() const;
 

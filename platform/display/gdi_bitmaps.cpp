@@ -39,6 +39,27 @@ bool isFiveSixFive(const BITMAPINFO* info) {
     return masks[0] == 0xF800 && masks[1] == 0x07E0 && masks[2] == 0x001F;
 }
 
+// A colour table of up to 256 entries as 0x00RRGGBB; the entries not given
+// stay black.
+std::vector<uint32_t> paletteOf(const RGBQUAD* colours, int count) {
+    std::vector<uint32_t> palette(platform::detail::paletteSize, 0);
+    for (int i = 0; i < count && i < platform::detail::paletteSize; ++i)
+        palette[static_cast<size_t>(i)] = (static_cast<uint32_t>(colours[i].rgbRed) << 16) |
+                                          (static_cast<uint32_t>(colours[i].rgbGreen) << 8) | colours[i].rgbBlue;
+    return palette;
+}
+
+// The colour table after an 8-bit DIB's header: biClrUsed entries, or all
+// 256 when it says 0.
+std::vector<uint32_t> dibPalette(const BITMAPINFO* info) {
+    const DWORD used = info->bmiHeader.biClrUsed;
+    const int count = used == 0 || used > static_cast<DWORD>(platform::detail::paletteSize)
+                          ? platform::detail::paletteSize
+                          : static_cast<int>(used);
+    const auto* colours = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const BYTE*>(info) + info->bmiHeader.biSize);
+    return paletteOf(colours, count);
+}
+
 // The bitmap resource named by MAKEINTRESOURCEA(id) or "#id".
 const BitmapResource* findBitmapResource(LPCSTR name) {
     int id;
@@ -145,10 +166,12 @@ HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, VOID
     const int height = std::abs(header.biHeight);
     if (width < 1 || height < 1 || width > maxBitmapSide || height > maxBitmapSide) return nullptr;
     const int depth = header.biBitCount;
-    const bool supported = (header.biCompression == BI_RGB && (depth == 24 || depth == 32)) ||
+    const bool supported = (header.biCompression == BI_RGB && (depth == 8 || depth == 24 || depth == 32)) ||
                            (header.biCompression == BI_BITFIELDS && depth == 16 && isFiveSixFive(info));
     if (!supported) return nullptr;
-    HBITMAP made = gdi().addBitmap(blankBitmap(width, height, depth, header.biHeight > 0));
+    GdiBitmap bitmap = blankBitmap(width, height, depth, header.biHeight > 0);
+    if (platform::detail::isPaletteDepth(depth)) bitmap.palette = dibPalette(info);
+    HBITMAP made = gdi().addBitmap(std::move(bitmap));
     if (bits) *bits = gdi().bitmap(made)->bits.data();
     return made;
 }
@@ -157,19 +180,22 @@ HANDLE WINAPI LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int
     const BitmapResource* resource = nullptr;
     if (type == IMAGE_BITMAP && !(flags & LR_LOADFROMFILE) && instance == platform::programInstance())
         resource = findBitmapResource(name);
-    if (!resource || !platform::detail::isSupportedDepth(resource->bitsPerPixel) || resource->width < 1 ||
-        resource->height < 1 || !resource->bits) {
+    const bool paletted = resource && platform::detail::isPaletteDepth(resource->bitsPerPixel);
+    if (!resource || !(platform::detail::isSupportedDepth(resource->bitsPerPixel) || paletted) ||
+        resource->width < 1 || resource->height < 1 || !resource->bits || (paletted && !resource->colours)) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;
     }
     GdiBitmap original = blankBitmap(resource->width, resource->height, resource->bitsPerPixel, true);
     std::memcpy(original.bits.data(), resource->bits, original.bits.size());
+    if (paletted) original.palette = paletteOf(resource->colours, resource->colourCount);
     const int width = cx > 0 ? cx : resource->width;
     const int height = cy > 0 ? cy : resource->height;
     if (width == resource->width && height == resource->height) return gdi().addBitmap(std::move(original));
     if (width > maxBitmapSide || height > maxBitmapSide) return nullptr;
     // Asked for another size: the picture is stretched to it.
     GdiBitmap sized = blankBitmap(width, height, resource->bitsPerPixel, true);
+    sized.palette = original.palette;
     platform::detail::stretchBlock(sized.target(), RECT{0, 0, width, height}, original.target(),
                                    RECT{0, 0, resource->width, resource->height});
     return gdi().addBitmap(std::move(sized));

@@ -6,7 +6,7 @@ namespace platform::detail {
 
 PixelTarget GdiBitmap::target() {
     if (placeholder || bits.empty()) return {};
-    PixelTarget view{bits.data(), width, height, bitsPerPixel, stride};
+    PixelTarget view{bits.data(), width, height, bitsPerPixel, stride, palette.empty() ? nullptr : palette.data()};
     if (bottomUp) {
         view.pixels = bits.data() + static_cast<size_t>(height - 1) * stride;
         view.pitch = -stride;

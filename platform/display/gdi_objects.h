@@ -40,6 +40,7 @@ struct GdiBitmap {
     bool bottomUp = true;       // rows stored bottom row first (a positive DIB height)
     bool placeholder = false;   // the 1x1 bitmap every memory DC starts with: no pixels
     std::vector<uint8_t> bits;
+    std::vector<uint32_t> palette;  // 8 bits: the colour table, 256 entries of 0x00RRGGBB
     HDC selectedInto = nullptr;
 
     PixelTarget target();

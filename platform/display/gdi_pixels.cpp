@@ -64,7 +64,8 @@ COLORREF WINAPI SetPixel(HDC dc, int x, int y, COLORREF colour) {
     if (!gdi().pixelsOf(dc, target) || !inside(target, x, y)) return CLR_INVALID;
     const uint32_t raw = platform::detail::packColour(colour & 0xFFFFFF, target.bitsPerPixel);
     platform::detail::writePixel(target, x, y, raw);
-    return platform::detail::unpackColour(raw, target.bitsPerPixel);
+    // What was stored: an 8-bit pixel holds the nearest colour of its table.
+    return platform::detail::unpackColour(platform::detail::readPixel(target, x, y), target.bitsPerPixel);
 }
 
 UINT WINAPI SetBoundsRect(HDC dc, const RECT* rect, UINT flags) {

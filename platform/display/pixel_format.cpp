@@ -1,13 +1,39 @@
 #include "display/pixel_format.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace platform::detail {
 
 bool isSupportedDepth(int bitsPerPixel) { return bitsPerPixel == 16 || bitsPerPixel == 24 || bitsPerPixel == 32; }
 
+bool isPaletteDepth(int bitsPerPixel) { return bitsPerPixel == 8; }
+
 int bytesPerPixel(int bitsPerPixel) { return bitsPerPixel / 8; }
+
+namespace {
+
+int channelDistance(uint32_t a, uint32_t b, int shift) {
+    const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+    return d * d;
+}
+
+uint8_t nearestIndex(const uint32_t* palette, uint32_t colour) {
+    int best = 0;
+    int bestDistance = INT32_MAX;
+    for (int i = 0; i < paletteSize && bestDistance != 0; ++i) {
+        const int distance = channelDistance(palette[i], colour, 16) + channelDistance(palette[i], colour, 8) +
+                             channelDistance(palette[i], colour, 0);
+        if (distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return static_cast<uint8_t>(best);
+}
+
+}  // namespace
 
 uint32_t packColour(COLORREF colour, int bitsPerPixel) {
     const uint32_t r = GetRValue(colour), g = GetGValue(colour), b = GetBValue(colour);
@@ -28,6 +54,7 @@ COLORREF unpackColour(uint32_t raw, int bitsPerPixel) {
 uint32_t readPixel(const PixelTarget& target, int x, int y) {
     const uint8_t* p = target.row(y) + static_cast<ptrdiff_t>(x) * bytesPerPixel(target.bitsPerPixel);
     switch (target.bitsPerPixel) {
+    case 8: return target.palette ? target.palette[p[0]] & 0xFFFFFF : 0;
     case 16: return static_cast<uint32_t>(p[0] | (p[1] << 8));
     case 24: return static_cast<uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16));
     default: {
@@ -41,6 +68,9 @@ uint32_t readPixel(const PixelTarget& target, int x, int y) {
 void writePixel(const PixelTarget& target, int x, int y, uint32_t raw) {
     uint8_t* p = target.row(y) + static_cast<ptrdiff_t>(x) * bytesPerPixel(target.bitsPerPixel);
     switch (target.bitsPerPixel) {
+    case 8:
+        if (target.palette) p[0] = nearestIndex(target.palette, raw);
+        break;
     case 16:
         p[0] = static_cast<uint8_t>(raw);
         p[1] = static_cast<uint8_t>(raw >> 8);

@@ -126,6 +126,7 @@ HRESULT Surface::Blt(LPRECT destRect, LPDIRECTDRAWSURFACE7 src, LPRECT srcRect, 
     if (flags & DDBLT_COLORFILL) {
         if (!fx) return DDERR_INVALIDPARAMS;
         fillBlock(target(), dest, fx->dwFillColor);
+        showIfFront(dest);
         return DD_OK;
     }
     if (!src) return DDERR_INVALIDPARAMS;
@@ -141,6 +142,7 @@ HRESULT Surface::Blt(LPRECT destRect, LPDIRECTDRAWSURFACE7 src, LPRECT srcRect, 
         if (!key) return DDERR_NOCOLORKEY;
     }
     stretchBlock(target(), dest, source->target(), from, key ? &*key : nullptr);
+    showIfFront(dest);
     return DD_OK;
 }
 
@@ -163,6 +165,7 @@ HRESULT Surface::BltFast(DWORD x, DWORD y, LPDIRECTDRAWSURFACE7 src, LPRECT srcR
     const int destY = static_cast<int>(std::min<DWORD>(y, static_cast<DWORD>(height_)));
     copyBlock(target(), destX, destY, source->target(), from.left, from.top, from.right - from.left,
               from.bottom - from.top, key ? &*key : nullptr);
+    showIfFront(RECT{destX, destY, destX + (from.right - from.left), destY + (from.bottom - from.top)});
     return DD_OK;
 }
 
@@ -177,15 +180,27 @@ void Surface::rotateChain() {
     }
 }
 
-void Surface::presentFront() {
-    if (!device_->modeSet) return;
+FrameView Surface::frameView() const {
     FrameView frame;
     frame.width = width_;
     frame.height = height_;
     frame.bitsPerPixel = bitsPerPixel_;
     frame.pitch = pitch_;
     frame.pixels = memory_.data();
-    machine().host().display->present(frame);
+    return frame;
+}
+
+void Surface::presentFront() {
+    if (!device_->modeSet) return;
+    machine().host().display->present(frameView());
+}
+
+// Drawing on the visible surface reaches the screen without a flip.
+void Surface::showIfFront(const RECT& changed) {
+    if (!(caps_ & DDSCAPS_PRIMARYSURFACE) || !device_->modeSet) return;
+    RECT area = changed;
+    if (!clipToTarget(target(), area)) return;
+    machine().host().display->showDrawn(frameView(), FrameArea{area.left, area.top, area.right, area.bottom});
 }
 
 HRESULT Surface::Flip(LPDIRECTDRAWSURFACE7 target, DWORD flags) {

@@ -37,7 +37,9 @@ bool SimDisplay::open(int w, int h, int bpp) {
     return true;
 }
 
-void SimDisplay::present(const FrameView& frame) {
+namespace {
+
+CapturedFrame capture(const FrameView& frame) {
     CapturedFrame captured;
     captured.width = frame.width;
     captured.height = frame.height;
@@ -47,8 +49,31 @@ void SimDisplay::present(const FrameView& frame) {
     for (int y = 0; y < frame.height; ++y)
         std::memcpy(captured.pixels.data() + y * rowBytes, frame.pixels + static_cast<ptrdiff_t>(y) * frame.pitch,
                     rowBytes);
+    return captured;
+}
+
+}  // namespace
+
+void SimDisplay::showDrawn(const FrameView& frame, const FrameArea& changed) {
+    std::lock_guard<std::mutex> guard(lock);
+    ++drawnCount;
+    if (visible.width != frame.width || visible.height != frame.height || visible.bitsPerPixel != frame.bitsPerPixel) {
+        visible = capture(frame);
+        return;
+    }
+    const size_t bytes = static_cast<size_t>(frame.bitsPerPixel / 8);
+    const size_t rowBytes = static_cast<size_t>(frame.width) * bytes;
+    const size_t spanBytes = static_cast<size_t>(changed.right - changed.left) * bytes;
+    for (int y = changed.top; y < changed.bottom; ++y)
+        std::memcpy(visible.pixels.data() + y * rowBytes + changed.left * bytes,
+                    frame.pixels + static_cast<ptrdiff_t>(y) * frame.pitch + changed.left * bytes, spanBytes);
+}
+
+void SimDisplay::present(const FrameView& frame) {
+    CapturedFrame captured = capture(frame);
     std::lock_guard<std::mutex> guard(lock);
     ++presentedCount;
+    visible = captured;
     frames.push_back(std::move(captured));
     while (keepFrames != 0 && frames.size() > keepFrames) frames.pop_front();
 }

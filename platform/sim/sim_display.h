@@ -5,6 +5,9 @@
 // are kept, so that long runs stay bounded (0 keeps every one);
 // `presentedCount` counts them all, kept or not. Frames are written on the
 // thread that flips (the main thread); read them after the run or under `lock`.
+// `visible` is what the screen shows now: the last presented frame with
+// every drawing on the front buffer since (showDrawn, from any thread, under
+// `lock`) applied to it.
 // onOpen, when set, is called after each open that succeeded (the display
 // mode is taken), on the opening thread and without `lock` held: a test
 // arms there what should happen next to a program that has the mode.
@@ -43,6 +46,7 @@ class SimDisplay : public HostDisplay {
 public:
     bool open(int width, int height, int bitsPerPixel) override;
     void present(const FrameView& frame) override;
+    void showDrawn(const FrameView& frame, const FrameArea& changed) override;
     void close() override;
 
     // Script.
@@ -59,6 +63,8 @@ public:
     int closeCount = 0;
     uint64_t presentedCount = 0;
     std::deque<CapturedFrame> frames;  // the last frames presented, oldest first
+    CapturedFrame visible;
+    uint64_t drawnCount = 0;           // showDrawn calls
     std::mutex lock;
 };
 

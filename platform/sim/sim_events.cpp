@@ -1,6 +1,7 @@
 #include "sim/sim_events.h"
 
 #include "core/machine.h"
+#include "input/mouse_feed.h"
 #include "sim/sim_display.h"
 #include "user/input.h"
 #include "user/machine_windows.h"
@@ -67,6 +68,42 @@ SimEvents::Action SimEvents::strayClose() {
 
 SimEvents::Action SimEvents::openDisplayProperties(RECT rect) {
     return [rect] { user::openDisplayPropertiesWindow(rect); };
+}
+
+namespace {
+input::MouseFeed& feed() { return machine().service<input::MouseFeed>(); }
+}  // namespace
+
+SimEvents::Action SimEvents::mouseStep(int dx, int dy) {
+    return [dx, dy] {
+        feed().step(dx, dy);
+        feed().settle();
+    };
+}
+
+SimEvents::Action SimEvents::mouseButton(int index, bool down) {
+    return [index, down] {
+        feed().button(index, down);
+        feed().settle();
+    };
+}
+
+SimEvents::Action SimEvents::mouseWheel(int delta) {
+    return [delta] {
+        feed().wheel(delta);
+        feed().settle();
+    };
+}
+
+SimEvents::Action SimEvents::inputLost() {
+    return [] {
+        feed().lose();
+        feed().settle();
+    };
+}
+
+SimEvents::Action SimEvents::swapButtons(bool swapped) {
+    return [swapped] { user::mouse().setSwapped(swapped); };
 }
 
 }  // namespace platform::sim

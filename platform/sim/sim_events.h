@@ -47,6 +47,19 @@ public:
     // Another program opens Display Properties (and takes the foreground).
     static Action openDisplayProperties(RECT rect);
 
+    // The physical mouse as DirectInput hears it (input/mouse_feed.h): a
+    // relative step, a button (0 left, 1 right, 2 middle), the wheel, and
+    // the input lost while the program keeps the foreground. Each waits
+    // (boundedly, in real time) until the program has read out what its
+    // acquired mouse devices gathered, so that a script's next step sees
+    // its effect. The system's pointer does not move.
+    static Action mouseStep(int dx, int dy);
+    static Action mouseButton(int index, bool down);
+    static Action mouseWheel(int delta);
+    static Action inputLost();
+    // The system's primary and secondary buttons traded (SwapMouseButton).
+    static Action swapButtons(bool swapped);
+
 private:
     size_t presentedFrames() const;
 

@@ -149,7 +149,7 @@ TEST_F(GdiBitmapsTest, UnsupportedDibsAreRefused) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = reinterpret_cast<void*>(1);
-    for (WORD depth : {1, 4, 8, 16}) {
+    for (WORD depth : {1, 4, 16}) {
         info.bmiHeader.biBitCount = depth;
         EXPECT_EQ(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr) << depth;
         EXPECT_EQ(bits, nullptr);

@@ -118,13 +118,14 @@ TEST_F(ProbeWorldTest, EntriesFoundAreTheRealFunctions) {
     EXPECT_EQ(usage().devices.load(), 0);
 }
 
-TEST_F(ProbeWorldTest, DirectInputEntryIsNotImplementedYet) {
+TEST_F(ProbeWorldTest, DirectInputEntryCreatesTheObject) {
     HMODULE module = LoadLibraryA("DINPUT.DLL");
     using Create = HRESULT(WINAPI*)(HINSTANCE, DWORD, LPVOID*, LPUNKNOWN);
     auto create = reinterpret_cast<Create>(reinterpret_cast<void (*)()>(GetProcAddress(module, "DirectInputCreateA")));
-    void* object = reinterpret_cast<void*>(1);
-    EXPECT_EQ(create(nullptr, 0x0700, &object, nullptr), E_NOTIMPL);
-    EXPECT_EQ(object, nullptr);
+    void* object = nullptr;
+    EXPECT_EQ(create(nullptr, 0x0700, &object, nullptr), DI_OK);
+    ASSERT_NE(object, nullptr);
+    static_cast<IDirectInputA*>(object)->Release();
     FreeLibrary(module);
 }
 

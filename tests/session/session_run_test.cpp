@@ -152,7 +152,9 @@ TEST_P(WindowMessages, EndTheRunOrNot) {
     bool stillRunning = false;
     machine.sim.events.at(3, c.action);
     machine.sim.events.at(8, [&] { stillRunning = true; });
-    machine.sim.events.at(9, SimEvents::key('Q'));
+    // A deactivation ends the run whatever the menu is doing (a key would
+    // not while the menu that Space opened is shown).
+    machine.sim.events.at(9, SimEvents::deactivate());
     EXPECT_EQ(machine.run(), 0);
     EXPECT_EQ(stillRunning, !c.ends);
     EXPECT_EQ(machine.mediaFiles(), storedNames);

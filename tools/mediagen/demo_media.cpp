@@ -44,7 +44,8 @@ bool writeDemo(const std::string& folder) {
     sound.codec = AudioCodec::Mp3;
     sound.sampleRate = 44100;
     sound.seconds = soundSeconds;
-    return writeDemoVideo(folder + "/screen0.dat") && writeSoundTrack(folder + "/screen1.dat", sound);
+    return writeDemoVideo(folder + "/screen0.dat") && writeSoundTrack(folder + "/screen1.dat", sound) &&
+           writeMenuPictures(folder);
 }
 
 }  // namespace mediagen

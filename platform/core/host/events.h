@@ -13,6 +13,15 @@
 // reads the machine's pointer: a host whose real pointer can be somewhere
 // the machine has not heard of yet (the desktop, when its window has just
 // appeared) puts the machine's pointer there, silently. It never posts.
+//
+// holdPointer() is called by the DirectInput mouse device when it is acquired
+// (true) and when it lets go (false): on the main thread, or on the thread
+// that reads the device when it acquires it again after a loss. While held,
+// the host keeps its real pointer inside the program's window and reports
+// the mouse's relative steps and buttons to input/mouse_feed.h as they come,
+// without waiting for the next pump(); the window still gets its ordinary
+// mouse messages from pump(). A host applies the change on its own thread
+// and returns at once.
 #pragma once
 
 namespace platform {
@@ -22,6 +31,7 @@ public:
     virtual ~HostEvents() = default;
     virtual void pump() = 0;
     virtual void refreshPointer() {}
+    virtual void holdPointer(bool held) {}
 };
 
 }  // namespace platform

@@ -2,8 +2,10 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "desktop/sdl/sdl_context.h"
 
@@ -12,6 +14,7 @@ namespace platform::desktop {
 DesktopDisplay::DesktopDisplay() {
     if (auto settings = parseFrameDump(std::getenv("MIREVAL_FRAME_DUMP")))
         dumper_ = std::make_unique<FrameDumper>(std::move(*settings));
+    if (const char* file = std::getenv("MIREVAL_STEP_LATENCY"); file && *file) latencyFile_ = file;
 }
 
 DesktopDisplay::~DesktopDisplay() { close(); }
@@ -60,16 +63,104 @@ bool DesktopDisplay::open(int width, int height, int bitsPerPixel) {
     return true;
 }
 
-void DesktopDisplay::present(const FrameView& frame) {
-    if (!texture_ || frame.width != width_ || frame.height != height_ || frame.bitsPerPixel != bitsPerPixel_) return;
-    SDL_UpdateTexture(texture_, nullptr, frame.pixels, frame.pitch);
+void DesktopDisplay::render() {
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
+}
+
+void DesktopDisplay::present(const FrameView& frame) {
+    if (!texture_ || frame.width != width_ || frame.height != height_ || frame.bitsPerPixel != bitsPerPixel_) return;
+    {
+        // The flip shows everything drawn on the old front before it.
+        std::lock_guard<std::mutex> guard(drawnLock_);
+        drawnPending_ = false;
+    }
+    SDL_UpdateTexture(texture_, nullptr, frame.pixels, frame.pitch);
+    render();
+    measureShownSteps();
     if (dumper_) dumper_->frame(frame);
 }
 
+void DesktopDisplay::showDrawn(const FrameView& frame, const FrameArea& changed) {
+    std::lock_guard<std::mutex> guard(drawnLock_);
+    const int bytes = frame.bitsPerPixel / 8;
+    const int rowBytes = frame.width * bytes;
+    if (stagedPitch_ != rowBytes || staged_.size() != static_cast<size_t>(rowBytes) * frame.height) {
+        stagedPitch_ = rowBytes;
+        staged_.assign(static_cast<size_t>(rowBytes) * frame.height, 0);
+        drawnArea_ = FrameArea{0, 0, frame.width, frame.height};
+        for (int y = 0; y < frame.height; ++y)
+            std::memcpy(staged_.data() + static_cast<size_t>(y) * rowBytes,
+                        frame.pixels + static_cast<ptrdiff_t>(y) * frame.pitch, static_cast<size_t>(rowBytes));
+    } else {
+        const size_t span = static_cast<size_t>(changed.right - changed.left) * bytes;
+        for (int y = changed.top; y < changed.bottom; ++y)
+            std::memcpy(staged_.data() + static_cast<size_t>(y) * rowBytes + static_cast<size_t>(changed.left) * bytes,
+                        frame.pixels + static_cast<ptrdiff_t>(y) * frame.pitch + changed.left * bytes, span);
+        if (!drawnPending_) {
+            drawnArea_ = changed;
+        } else {
+            drawnArea_.left = std::min(drawnArea_.left, changed.left);
+            drawnArea_.top = std::min(drawnArea_.top, changed.top);
+            drawnArea_.right = std::max(drawnArea_.right, changed.right);
+            drawnArea_.bottom = std::max(drawnArea_.bottom, changed.bottom);
+        }
+    }
+    drawnPending_ = true;
+    drawnSteps_.insert(drawnSteps_.end(), steps_.begin(), steps_.end());
+    steps_.clear();
+}
+
+void DesktopDisplay::presentDrawn() {
+    if (!texture_) return;
+    {
+        std::lock_guard<std::mutex> guard(drawnLock_);
+        if (!drawnPending_) return;
+        drawnPending_ = false;
+        const int bytes = bitsPerPixel_ / 8;
+        const SDL_Rect area{drawnArea_.left, drawnArea_.top, drawnArea_.right - drawnArea_.left,
+                            drawnArea_.bottom - drawnArea_.top};
+        SDL_UpdateTexture(texture_, &area,
+                          staged_.data() + static_cast<size_t>(area.y) * stagedPitch_ +
+                              static_cast<size_t>(area.x) * bytes,
+                          stagedPitch_);
+    }
+    render();
+    measureShownSteps();
+}
+
+void DesktopDisplay::noteStep(uint32_t sdlTicks) {
+    if (latencyFile_.empty()) return;
+    std::lock_guard<std::mutex> guard(drawnLock_);
+    steps_.push_back(sdlTicks);
+}
+
+void DesktopDisplay::measureShownSteps() {
+    if (latencyFile_.empty()) return;
+    const uint32_t now = SDL_GetTicks();
+    std::lock_guard<std::mutex> guard(drawnLock_);
+    for (uint32_t stamp : drawnSteps_) latencies_.push_back(now - stamp);
+    drawnSteps_.clear();
+}
+
+void DesktopDisplay::writeLatencies() {
+    if (latencyFile_.empty() || latencies_.empty()) return;
+    if (FILE* out = std::fopen(latencyFile_.c_str(), "w")) {
+        for (uint32_t ms : latencies_) std::fprintf(out, "%u\n", ms);
+        std::fclose(out);
+    }
+    latencies_.clear();
+}
+
 void DesktopDisplay::close() {
+    writeLatencies();
+    {
+        std::lock_guard<std::mutex> guard(drawnLock_);
+        drawnPending_ = false;
+        staged_.clear();
+        stagedPitch_ = 0;
+    }
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) {

@@ -1,14 +1,30 @@
 // Desktop display: an SDL window, fullscreen at the desktop's own size,
 // showing the display mode's frames letterboxed with their aspect kept.
 //
-// Contract (as HostDisplay): main thread. open() starts SDL's video if
-// needed and fails when no display is available; it may be called again for
-// another mode. The renderer's logical size is the mode's size, so mouse
-// events arrive in mode coordinates (800x600). With MIREVAL_FRAME_DUMP set,
-// presented frames are also saved (desktop/frame_dump.h).
+// Contract (as HostDisplay): open(), present() and close() on the main
+// thread. open() starts SDL's video if needed and fails when no display is
+// available; it may be called again for another mode. The renderer's logical
+// size is the mode's size, so mouse events arrive in mode coordinates
+// (800x600). With MIREVAL_FRAME_DUMP set, presented frames are also saved
+// (desktop/frame_dump.h).
+//
+// showDrawn() may come from any thread: SDL draws only on the main thread,
+// so the change is copied into a staging frame and shown by
+// presentDrawn(), which the desktop events call on the main thread at every
+// pump (the main thread pumps at least every 4 ms while it waits, and
+// between frames). A flip shows everything drawn before it.
+//
+// With MIREVAL_STEP_LATENCY naming a file, the time from each relative
+// mouse step's SDL time stamp (noteStep) to the return of the present that
+// shows the cursor drawn after it is measured, in milliseconds, and written
+// there, one figure a line, when the display closes.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "core/host/display.h"
 #include "desktop/diagnostics/frame_dump.h"
@@ -26,10 +42,19 @@ public:
 
     bool open(int width, int height, int bitsPerPixel) override;
     void present(const FrameView& frame) override;
+    void showDrawn(const FrameView& frame, const FrameArea& changed) override;
     void close() override;
+
+    // Main thread: shows what showDrawn staged since the last present.
+    void presentDrawn();
+    // The SDL time stamp of a relative mouse step that reached DirectInput.
+    void noteStep(uint32_t sdlTicks);
 
 private:
     bool createWindow(int width, int height, int bitsPerPixel);
+    void render();
+    void measureShownSteps();
+    void writeLatencies();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -38,6 +63,17 @@ private:
     int height_ = 0;
     int bitsPerPixel_ = 0;
     std::unique_ptr<FrameDumper> dumper_;
+
+    // Staged drawing of other threads, under drawnLock_.
+    std::mutex drawnLock_;
+    std::vector<uint8_t> staged_;      // the front buffer as drawn, rows of stagedPitch_
+    int stagedPitch_ = 0;
+    bool drawnPending_ = false;
+    FrameArea drawnArea_;              // union of the changes not shown yet
+    std::vector<uint32_t> steps_;      // steps not drawn yet
+    std::vector<uint32_t> drawnSteps_; // steps drawn, not shown yet
+    std::vector<uint32_t> latencies_;  // ms, main thread
+    std::string latencyFile_;
 };
 
 }  // namespace platform::desktop

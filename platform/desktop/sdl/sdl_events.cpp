@@ -2,8 +2,11 @@
 
 #include <SDL2/SDL.h>
 
-#include "desktop/sdl/sdl_key_map.h"
+#include "core/machine.h"
 #include "desktop/sdl/sdl_context.h"
+#include "desktop/sdl/sdl_display.h"
+#include "desktop/sdl/sdl_key_map.h"
+#include "input/mouse_feed.h"
 #include "user/input.h"
 
 namespace platform::desktop {
@@ -38,7 +41,46 @@ void translateButton(const SDL_MouseButtonEvent& button, bool down) {
     user::pressButton(which, down);
 }
 
+// DirectInput's wheel unit: one notch.
+constexpr int wheelNotch = 120;
+
+int directInputButton(Uint8 button) {
+    switch (button) {
+        case SDL_BUTTON_LEFT: return 0;
+        case SDL_BUTTON_RIGHT: return 1;
+        case SDL_BUTTON_MIDDLE: return 2;
+        case SDL_BUTTON_X1: return 3;
+        default: return -1;
+    }
+}
+
+DesktopDisplay* desktopDisplay() { return dynamic_cast<DesktopDisplay*>(machine().host().display); }
+
 }  // namespace
+
+// Runs inside SDL_PumpEvents on the main thread, as each event is queued.
+int DesktopEvents::watchMouse(void* self, SDL_Event* event) {
+    auto* events = static_cast<DesktopEvents*>(self);
+    input::MouseFeed& feed = machine().service<input::MouseFeed>();
+    switch (event->type) {
+        case SDL_MOUSEMOTION:
+            if (!events->held_ || (event->motion.xrel == 0 && event->motion.yrel == 0)) break;
+            if (DesktopDisplay* display = desktopDisplay()) display->noteStep(event->motion.timestamp);
+            feed.step(event->motion.xrel, event->motion.yrel);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (int index = directInputButton(event->button.button); index >= 0)
+                feed.button(index, event->type == SDL_MOUSEBUTTONDOWN);
+            break;
+        case SDL_MOUSEWHEEL: feed.wheel(event->wheel.y * wheelNotch); break;
+        case SDL_WINDOWEVENT:
+            if (event->window.event == SDL_WINDOWEVENT_FOCUS_LOST) feed.lose();
+            break;
+        default: break;
+    }
+    return 0;
+}
 
 DesktopEvents::DesktopEvents() {
     // SDL would otherwise take SIGINT and SIGTERM over when it starts and
@@ -56,8 +98,20 @@ void DesktopEvents::pump() {
     if (videoAvailable()) pumpSdl();
 }
 
+DesktopEvents::~DesktopEvents() {
+    if (watching_ && videoAvailable()) SDL_DelEventWatch(&DesktopEvents::watchMouse, this);
+}
+
 void DesktopEvents::refreshPointer() {
     if (videoAvailable()) followWindow();
+}
+
+void DesktopEvents::holdPointer(bool held) { holdWanted_.store(held); }
+
+void DesktopEvents::applyPointerHold() {
+    const bool wanted = holdWanted_.load() && window() != nullptr;
+    if (wanted == held_) return;
+    if (SDL_SetRelativeMouseMode(wanted ? SDL_TRUE : SDL_FALSE) == 0 || !wanted) held_ = wanted;
 }
 
 // Hides the system's pointer while the display's window exists, and puts the
@@ -81,9 +135,15 @@ void DesktopEvents::followWindow() {
 }
 
 void DesktopEvents::pumpSdl() {
+    if (!watching_) {
+        SDL_AddEventWatch(&DesktopEvents::watchMouse, this);
+        watching_ = true;
+    }
     followWindow();
+    applyPointerHold();
     SDL_Event event;
     while (SDL_PollEvent(&event)) translate(event);
+    if (DesktopDisplay* display = desktopDisplay()) display->presentDrawn();
 }
 
 void DesktopEvents::translate(const SDL_Event& event) {

@@ -17,7 +17,17 @@
 // When that window appears the machine's pointer is put where the real one
 // is, so that the first motion SDL reports is no movement.
 // Without a display only signals and the sleep notice are heard.
+//
+// The DirectInput mouse (input/mouse_feed.h) hears SDL's relative motion,
+// buttons, wheel and the focus loss from an SDL event watch, as SDL reads
+// them from the display server inside pump(), before they are translated
+// into window messages. While the mouse device is held (holdPointer) SDL's
+// relative mode keeps the real pointer inside the window and reports raw
+// steps; the change is applied at the next pump. Each pump also shows what
+// other threads drew on the front buffer since (DesktopDisplay::presentDrawn).
 #pragma once
+
+#include <atomic>
 
 #include "core/host/events.h"
 #include "desktop/x11/dpms_monitor_power.h"
@@ -32,18 +42,25 @@ namespace platform::desktop {
 class DesktopEvents : public HostEvents {
 public:
     DesktopEvents();
+    ~DesktopEvents() override;
     void pump() override;
     void refreshPointer() override;
+    void holdPointer(bool held) override;
 
 private:
     void pumpSdl();
     void followWindow();
     void translate(const SDL_Event& event);
+    void applyPointerHold();
+    static int watchMouse(void* self, SDL_Event* event);
 
     TerminationSignals signals_;
     MonitorPowerWatch monitorPower_;
     SleepNotice sleepNotice_;
     SDL_Window* knownWindow_ = nullptr;  // the display's window the pointer was synced for
+    std::atomic<bool> holdWanted_{false};
+    bool held_ = false;                  // relative mode as applied, main thread
+    bool watching_ = false;
 };
 
 }  // namespace platform::desktop

@@ -7,6 +7,7 @@
 // are constant and live for the whole process.
 #pragma once
 
+#include "win/gdi.h"
 #include "win/types.h"
 
 enum class DialogItemKind { StaticText, PushButton, DefaultPushButton };
@@ -32,8 +33,10 @@ struct DialogTemplateResource {
 struct BitmapResource {
     int id;
     int width, height;    // pixels
-    int bitsPerPixel;     // 24: rows bottom-up, each padded to 4 bytes (a DIB)
+    int bitsPerPixel;     // 8 or 24: rows bottom-up, each padded to 4 bytes (a DIB)
     const BYTE* bits;
+    const RGBQUAD* colours = nullptr;  // 8 bits: the colour table
+    int colourCount = 0;               // its entries, at most 256
 };
 
 struct ProgramResources {

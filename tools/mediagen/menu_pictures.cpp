@@ -1,0 +1,245 @@
+// The menu's pictures: the menu bar with its highlighted variants, the help,
+// about and authors panels, the two slider fills and the logo mark, each a
+// 32-bit TGA with soft edges in its alpha channel. Every picture of a group
+// shares the group's origin on the 800 x 600 screen, and every control is
+// drawn where the saver's layout table puts its hot rectangle (given below
+// in screen coordinates and turned into picture coordinates).
+#include <string>
+
+#include "mediagen/kinds.h"
+#include "mediagen/menu_canvas.h"
+
+namespace mediagen {
+
+namespace {
+
+struct Box {
+    double left, top, right, bottom;
+};
+
+// A screen rectangle in the coordinates of a picture drawn at (ox, oy).
+Box local(Box screen, double ox, double oy) {
+    return {screen.left - ox, screen.top - oy, screen.right - ox, screen.bottom - oy};
+}
+
+const Colour panelTop{0.10, 0.15, 0.27, 0.90};
+const Colour panelBottom{0.04, 0.06, 0.13, 0.92};
+const Colour border{0.55, 0.78, 0.95, 0.85};
+const Colour textColour{0.92, 0.95, 1.0, 1.0};
+const Colour dimText{0.70, 0.78, 0.88, 1.0};
+const Colour linkColour{0.55, 0.82, 1.0, 1.0};
+const Colour highlight{1.0, 0.84, 0.42, 1.0};
+const Colour groove{0.0, 0.02, 0.06, 0.85};
+const Colour buttonFace{0.16, 0.26, 0.42, 0.95};
+const Colour buttonLit{0.28, 0.42, 0.62, 1.0};
+
+void panel(MenuCanvas& canvas) {
+    const double w = canvas.width(), h = canvas.height();
+    canvas.roundRect(0, 0, w, h, 18, Colour{0, 0, 0, 0.35});  // a soft shadow rim
+    canvas.roundRectGradient(2, 2, w - 2, h - 2, 16, panelTop, panelBottom);
+    canvas.roundOutline(2, 2, w - 2, h - 2, 16, 1.5, border);
+}
+
+// A close box: a small framed cross filling the hot rectangle.
+void closeBox(MenuCanvas& canvas, Box hot) {
+    canvas.roundRect(hot.left - 1, hot.top - 1, hot.right + 1, hot.bottom + 1, 3, buttonFace);
+    canvas.roundOutline(hot.left - 1, hot.top - 1, hot.right + 1, hot.bottom + 1, 3, 1, border);
+    const double cx = (hot.left + hot.right) / 2, cy = (hot.top + hot.bottom) / 2;
+    const double r = std::min(hot.right - hot.left, hot.bottom - hot.top) / 2 - 3;
+    canvas.line(cx - r, cy - r, cx + r, cy + r, 1.6, textColour);
+    canvas.line(cx - r, cy + r, cx + r, cy - r, 1.6, textColour);
+}
+
+// A link: its text on the hot rectangle's baseline, underlined when lit.
+void link(MenuCanvas& canvas, Box hot, const std::string& text, bool lit) {
+    const double size = 12;
+    const double baseline = hot.bottom - 2;
+    const Colour& colour = lit ? highlight : linkColour;
+    const double width = canvas.text(text, hot.left + 2, baseline, size, lit, colour);
+    if (lit) canvas.line(hot.left + 2, baseline + 1.5, hot.left + 2 + width, baseline + 1.5, 1, colour);
+}
+
+// --- The menu bar, drawn at (173, 458) ------------------------------------------------
+
+constexpr double barX = 173, barY = 458;
+const Box helpButton = local({202, 480, 248, 528}, barX, barY);
+const Box aboutButton = local({258, 480, 308, 528}, barX, barY);
+const Box sliderArea = local({343, 474, 573, 531}, barX, barY);
+const Box uninstallButton = local({549, 540, 607, 552}, barX, barY);
+const Box volumeTrack = local({421, 480, 503, 492}, barX, barY);
+const Box waitTrack = local({421, 500, 503, 513}, barX, barY);
+const Box waitNumber = local({512, 495, 529, 511}, barX, barY);
+
+enum class BarLight { None, Help, About, Sliders, Uninstall };
+
+void roundButton(MenuCanvas& canvas, Box hot, const std::string& symbol, const std::string& label, bool lit) {
+    const double cx = (hot.left + hot.right) / 2;
+    const double cy = hot.top + 17;
+    if (lit) canvas.disc(cx, cy, 19, Colour{highlight.r, highlight.g, highlight.b, 0.35});
+    canvas.disc(cx, cy, 15, lit ? buttonLit : buttonFace);
+    canvas.ring(cx, cy, 15, 1.5, lit ? highlight : border);
+    canvas.text(symbol, cx, cy + 7, 20, true, lit ? highlight : textColour, true);
+    canvas.text(label, cx, hot.bottom - 3, 11, lit, lit ? highlight : textColour, true);
+}
+
+void sliderRow(MenuCanvas& canvas, Box track, const std::string& label) {
+    canvas.roundRect(track.left - 1, track.top - 1, track.right + 1, track.bottom + 1, 3, groove);
+    canvas.roundOutline(track.left - 1, track.top - 1, track.right + 1, track.bottom + 1, 3, 1,
+                        Colour{border.r, border.g, border.b, 0.5});
+    const double size = 11;
+    canvas.text(label, track.left - 6 - canvas.textWidth(label, size, false), track.bottom - 2, size, false,
+                textColour);
+}
+
+bool writeMenuBar(const std::string& path, BarLight light) {
+    MenuCanvas canvas(452, 104);
+    panel(canvas);
+    roundButton(canvas, helpButton, "?", "Help", light == BarLight::Help);
+    roundButton(canvas, aboutButton, "i", "About", light == BarLight::About);
+    canvas.line(150, 18, 150, 72, 1, Colour{border.r, border.g, border.b, 0.4});
+    if (light == BarLight::Sliders) {
+        canvas.roundRect(sliderArea.left, sliderArea.top, sliderArea.right, sliderArea.bottom, 8,
+                         Colour{highlight.r, highlight.g, highlight.b, 0.12});
+        canvas.roundOutline(sliderArea.left, sliderArea.top, sliderArea.right, sliderArea.bottom, 8, 1.2, highlight);
+    }
+    sliderRow(canvas, volumeTrack, "Sound volume");
+    sliderRow(canvas, waitTrack, "Wait time, min");
+    // The field the saver writes the wait time into.
+    canvas.roundRect(waitNumber.left - 4, waitNumber.top - 1, waitNumber.right + 3, waitNumber.bottom + 1, 3, groove);
+    const bool lit = light == BarLight::Uninstall;
+    canvas.roundRect(uninstallButton.left - 2, uninstallButton.top - 2, uninstallButton.right + 2,
+                     uninstallButton.bottom + 2, 5, lit ? Colour{0.75, 0.25, 0.2, 1} : Colour{0.45, 0.14, 0.14, 0.95});
+    canvas.roundOutline(uninstallButton.left - 2, uninstallButton.top - 2, uninstallButton.right + 2,
+                        uninstallButton.bottom + 2, 5, 1, lit ? highlight : Colour{0.9, 0.55, 0.5, 0.9});
+    canvas.text("Uninstall", (uninstallButton.left + uninstallButton.right) / 2, uninstallButton.bottom - 2, 10,
+                lit, lit ? highlight : textColour, true);
+    canvas.text("Space or Esc hides the menu", 22, 93, 10, false, dimText);
+    return canvas.writeTga(path);
+}
+
+// --- The slider fills, drawn at the tracks ----------------------------------------------
+
+bool writeSliderFill(const std::string& path, int height) {
+    MenuCanvas canvas(82, height);
+    canvas.roundRectGradient(0, 0, 82, height, 3, Colour{0.45, 0.85, 1.0, 1.0}, Colour{0.15, 0.45, 0.85, 1.0});
+    canvas.roundRect(1, 1, 81, height / 2.0, 2, Colour{1, 1, 1, 0.25});
+    return canvas.writeTga(path);
+}
+
+// --- The help panel, drawn at (140, 20) --------------------------------------------------
+
+constexpr double helpX = 140, helpY = 20;
+const Box helpClose = local({659, 28, 672, 44}, helpX, helpY);
+const Box supportLink = local({291, 178, 468, 189}, helpX, helpY);
+
+bool writeHelpPanel(const std::string& path, bool supportLit) {
+    MenuCanvas canvas(540, 236);
+    panel(canvas);
+    canvas.text("Help", 22, 34, 18, true, textColour);
+    closeBox(canvas, helpClose);
+    const char* keys[][2] = {
+        {"Space", "shows or hides this menu"},
+        {"Esc", "hides the menu"},
+        {"Left, Right", "lower or raise the sound volume"},
+        {"Sliders", "click or drag to set the volume and the wait time"},
+        {"Wait time", "minutes of idle time before the screen saver starts"},
+        {"Uninstall", "removes the screen saver from this computer"},
+    };
+    double baseline = 58;
+    for (const auto& row : keys) {
+        canvas.text(row[0], 22, baseline, 13, true, highlight);
+        canvas.text(row[1], 112, baseline, 13, false, textColour);
+        baseline += 17;
+    }
+    canvas.text("Support:", supportLink.left - 6 - canvas.textWidth("Support:", 12, false), supportLink.bottom - 2, 12,
+                false, dimText);
+    link(canvas, supportLink, "support@lirapix.example", supportLit);
+    canvas.text("While the menu is hidden, any other key, a click or a mouse movement", 22, 196, 12, false, dimText);
+    canvas.text("ends the screen saver.", 22, 212, 12, false, dimText);
+    return canvas.writeTga(path);
+}
+
+// --- The about panel, drawn at (120, 30) ---------------------------------------------------
+
+constexpr double aboutX = 120, aboutY = 30;
+const Box aboutClose = local({444, 42, 460, 57}, aboutX, aboutY);
+const Box siteLink = local({216, 183, 373, 194}, aboutX, aboutY);
+const Box mailLink = local({216, 198, 373, 212}, aboutX, aboutY);
+const Box authorsButton = local({194, 226, 222, 253}, aboutX, aboutY);
+
+enum class AboutLight { None, Site, Mail, Authors };
+
+bool writeAboutPanel(const std::string& path, AboutLight light) {
+    MenuCanvas canvas(352, 236);
+    panel(canvas);
+    closeBox(canvas, aboutClose);
+    canvas.text("Mireval 2", 24, 46, 24, true, textColour);
+    canvas.text("Version 2.1", 24, 68, 13, false, highlight);
+    canvas.text("A video screen saver by Lirapix.", 24, 96, 13, false, textColour);
+    canvas.text("Press Space while it runs to reach this menu.", 24, 114, 12, false, dimText);
+    canvas.text("Web site:", siteLink.left - 6 - canvas.textWidth("Web site:", 12, false), siteLink.bottom - 2, 12,
+                false, dimText);
+    link(canvas, siteLink, "www.lirapix.example", light == AboutLight::Site);
+    canvas.text("Mail:", mailLink.left - 6 - canvas.textWidth("Mail:", 12, false), mailLink.bottom - 2, 12, false,
+                dimText);
+    link(canvas, mailLink, "info@lirapix.example", light == AboutLight::Mail);
+    const bool lit = light == AboutLight::Authors;
+    const double cx = (authorsButton.left + authorsButton.right) / 2, cy = (authorsButton.top + authorsButton.bottom) / 2;
+    if (lit) canvas.disc(cx, cy, 16, Colour{highlight.r, highlight.g, highlight.b, 0.35});
+    canvas.disc(cx, cy, 13, lit ? buttonLit : buttonFace);
+    canvas.ring(cx, cy, 13, 1.5, lit ? highlight : border);
+    canvas.text("A", cx, cy + 6, 16, true, lit ? highlight : textColour, true);
+    canvas.text("Authors", authorsButton.right + 6, cy + 5, 13, lit, lit ? highlight : textColour);
+    return canvas.writeTga(path);
+}
+
+// --- The authors panel, drawn at (128, 10) ---------------------------------------------------
+
+constexpr double authorsX = 128, authorsY = 10;
+const Box authorsClose = local({466, 32, 480, 42}, authorsX, authorsY);
+
+bool writeAuthorsPanel(const std::string& path) {
+    MenuCanvas canvas(372, 196);
+    panel(canvas);
+    closeBox(canvas, authorsClose);
+    canvas.text("Authors", 24, 42, 18, true, textColour);
+    canvas.text("Mireval 2, version 2.1, is made by the Lirapix team:", 24, 72, 13, false, textColour);
+    const char* roles[] = {"Pictures and motion", "Sound track", "Programming", "Menu design"};
+    double baseline = 98;
+    for (const char* role : roles) {
+        canvas.disc(32, baseline - 4, 2.5, highlight);
+        canvas.text(role, 42, baseline, 13, false, textColour);
+        baseline += 18;
+    }
+    canvas.text("Thank you for watching.", 24, 180, 12, false, dimText);
+    return canvas.writeTga(path);
+}
+
+// --- The logo, drawn at (710, 486) -----------------------------------------------------------
+
+bool writeLogo(const std::string& path) {
+    MenuCanvas canvas(72, 72);
+    canvas.disc(36, 36, 33, Colour{0.04, 0.06, 0.13, 0.55});
+    canvas.ring(36, 36, 31, 2, Colour{border.r, border.g, border.b, 0.9});
+    canvas.text("M2", 36, 45, 26, true, Colour{textColour.r, textColour.g, textColour.b, 0.9}, true);
+    return canvas.writeTga(path);
+}
+
+}  // namespace
+
+bool writeMenuPictures(const std::string& folder) {
+    const std::string at = folder + "/";
+    return writeMenuBar(at + "base.dat", BarLight::None) && writeMenuBar(at + "help.dat", BarLight::Help) &&
+           writeMenuBar(at + "aboutus.dat", BarLight::About) &&
+           writeMenuBar(at + "sound_wait.dat", BarLight::Sliders) &&
+           writeMenuBar(at + "uninstall.dat", BarLight::Uninstall) &&
+           writeHelpPanel(at + "help_window.dat", false) && writeHelpPanel(at + "help_support.dat", true) &&
+           writeAboutPanel(at + "about_window.dat", AboutLight::None) &&
+           writeAboutPanel(at + "about_site.dat", AboutLight::Site) &&
+           writeAboutPanel(at + "about_mail.dat", AboutLight::Mail) &&
+           writeAboutPanel(at + "about_authors.dat", AboutLight::Authors) && writeAuthorsPanel(at + "authors.dat") &&
+           writeSliderFill(at + "regul1.dat", 12) && writeSliderFill(at + "regul2.dat", 13) &&
+           writeLogo(at + "l_0000.dat");
+}
+
+}  // namespace mediagen
