@@ -1,6 +1,7 @@
 // The Audio Compression Manager calls: format details from the installed
 // codec table, conversion streams over AcmConverter.
 #include <cstdio>
+#include <thread>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -169,6 +170,7 @@ MMRESULT WINAPI acmStreamConvert(HACMSTREAM handle, LPACMSTREAMHEADER header, DW
     if (header->cbSrcLength > header->dwReservedDriver[preparedSource] ||
         header->cbDstLength > header->dwReservedDriver[preparedDestination])
         return MMSYSERR_INVALPARAM;
+    std::this_thread::sleep_for(codecs().conversionPause());
     header->fdwStatus &= ~ACMSTREAMHEADER_STATUSF_DONE;
     header->cbSrcLengthUsed = 0;
     header->cbDstLengthUsed = 0;

@@ -5,9 +5,12 @@
 // table starts with every codec this FFmpeg build can decode: PCM (8, 16,
 // 24 and 32 bit), MS ADPCM, IEEE float, A-law, mu-law, IMA ADPCM, GSM 6.10,
 // MPEG layers 1 and 2, MPEG layer 3. A test may uninstall one to stand for a
-// machine without it. Thread-safe.
+// machine without it, or give every conversion a pause of real time to stand
+// for a loaded machine. Thread-safe.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -32,10 +35,13 @@ public:
     // In table order; null past the end.
     std::optional<AcmCodec> at(size_t index) const;
     bool uninstall(WORD tag);
+    void setConversionPause(std::chrono::milliseconds pause) { pauseMs_ = pause.count(); }
+    std::chrono::milliseconds conversionPause() const { return std::chrono::milliseconds(pauseMs_.load()); }
 
 private:
     mutable std::mutex lock_;
     std::vector<AcmCodec> table_;
+    std::atomic<long long> pauseMs_{0};
 };
 
 }  // namespace platform

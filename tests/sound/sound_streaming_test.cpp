@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "media/acm_codecs.h"
 #include "sound/sound_decoder.h"
 #include "sound/sound_device.h"
 #include "sound/sound_track.h"
@@ -260,6 +261,83 @@ TEST_F(StreamingTest, AnUnaskedStopWaitsForTheLostStatusThenPlaysAgain) {
     status = statusOnceItShows(DSBSTATUS_PLAYING, DSBSTATUS_PLAYING);
     EXPECT_TRUE(status & DSBSTATUS_PLAYING) << "played again once the status said lost";
     EXPECT_FALSE(status & DSBSTATUS_BUFFERLOST);
+}
+
+}  // namespace
+
+namespace {
+
+// The teardown's mend: with conversions made slow, the stop comes in the
+// middle of a fill; the wait lets the fill end before anything is freed
+// (ASan sees every use after a free). A thread that outlives the bound
+// keeps everything it uses.
+class TeardownTest : public StreamingTest {
+protected:
+    void slowConversions(int ms) {
+        platform::machine().service<platform::AcmCodecs>().setConversionPause(std::chrono::milliseconds(ms));
+    }
+};
+
+TEST_F(TeardownTest, TheWaitOutlastsAFillThatTheStopInterrupts) {
+    open("audio --codec pcm --rate 44100 --seconds 1");
+    slowConversions(3);
+    for (int run = 0; run < 100; ++run) {
+        ASSERT_EQ(initSound(), S_OK);
+        startSound();
+        play(run % 2 ? 200 : 0);  // every other stop lands in the pre-fill
+        stopSound();
+        waitForSoundThread(2000);
+        ASSERT_FALSE(soundStreamer.threadLeftRunning) << "run " << run;
+        releaseSound();
+        EXPECT_EQ(soundStreamer.streamThread, nullptr);
+    }
+}
+
+TEST_F(TeardownTest, AStopDuringThePreFillStillStartsPlaybackThenEnds) {
+    open("audio --codec pcm --rate 44100 --seconds 1");
+    ASSERT_EQ(initSound(), S_OK);
+    slowConversions(50);
+    startSound();
+    stopSound();
+    waitForSoundThread(2000);
+    EXPECT_FALSE(soundStreamer.threadLeftRunning);
+    DWORD status = 0;
+    soundStreamer.streamBuffer->GetStatus(&status);
+    EXPECT_TRUE(status & DSBSTATUS_PLAYING) << "the pre-fill ended in Play; releaseSound stops it";
+}
+
+TEST_F(TeardownTest, AThreadPastTheBoundKeepsWhatItUses) {
+    open("audio --codec pcm --rate 44100 --seconds 1");
+    ASSERT_EQ(initSound(), S_OK);
+    slowConversions(300);
+    startSound();
+    play(50);
+    stopSound();
+    waitForSoundThread(10);
+    ASSERT_TRUE(soundStreamer.threadLeftRunning);
+    releaseSound();
+    EXPECT_TRUE(soundStreamer.initialised) << "nothing released under the running thread";
+    closeSoundTrack(&track);
+    EXPECT_NE(soundDecoder.soundData, nullptr) << "the data it converts stays";
+    EXPECT_NE(soundDecoder.sourceFormat, nullptr);
+    // The thread ends after its fill; then the test gives everything back.
+    ::usleep(1500 * 1000);
+    soundStreamer.threadLeftRunning = false;
+    releaseSound();
+    freeSoundData();
+}
+
+// A buffer lost at the teardown: the retries end on the stop request, so
+// the wait does not run into its bound.
+TEST_F(TeardownTest, RetriesOnALostBufferEndWithTheStopRequest) {
+    open("audio --codec pcm --rate 44100 --seconds 1");
+    ASSERT_EQ(initSound(), S_OK);
+    sim.audio.loseAt(4410, 1000000);
+    startSound();
+    play(500);
+    stopSound();
+    waitForSoundThread(2000);
+    EXPECT_FALSE(soundStreamer.threadLeftRunning);
 }
 
 }  // namespace
