@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstring>
+
 namespace platform::desktop {
 
 namespace {
@@ -21,6 +23,12 @@ bool ensureVideo() {
 }
 
 bool videoAvailable() { return state == VideoState::Up; }
+
+bool showsWindows() {
+    if (!ensureVideo()) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
 
 SDL_Window* window() { return saverWindow; }
 void setWindow(SDL_Window* w) { saverWindow = w; }

@@ -4,7 +4,10 @@
 // Contract: main thread only. ensureVideo() starts SDL's video and events on
 // first use (with the screen saver allowed, so that the monitor can still
 // power down while the saver runs) and answers false when no display can be
-// opened. window() is the saver's fullscreen window once the display opened
+// opened. showsWindows() tells whether a user can see what SDL opens: false
+// without video, and on SDL's offscreen and dummy drivers, which SDL falls
+// back to (the offscreen one with DISPLAY unset) and which draw into memory
+// only. window() is the saver's fullscreen window once the display opened
 // it, else null.
 #pragma once
 
@@ -14,6 +17,7 @@ namespace platform::desktop {
 
 bool ensureVideo();
 bool videoAvailable();
+bool showsWindows();
 SDL_Window* window();
 void setWindow(SDL_Window* w);
 void shutdownVideo();

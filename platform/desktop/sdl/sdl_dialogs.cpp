@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "desktop/sdl/sdl_context.h"
@@ -21,10 +22,13 @@ struct Choice {
     bool isCancel;
 };
 
+// False when no box can be put in front of a user: unattended runs, and
+// machines where SDL shows nothing (no display, or only its offscreen or
+// dummy driver).
 bool canAsk() {
     const char* mode = std::getenv("MIREVAL_DIALOGS");
     if (mode && std::strcmp(mode, "stderr") == 0) return false;
-    return ensureVideo();
+    return showsWindows();
 }
 
 void writeToStandardError(const std::string& caption, const std::vector<std::string>& texts,
@@ -42,9 +46,10 @@ Uint32 iconFlags(unsigned flags) {
     }
 }
 
-// Shows the box; the id of the button pressed, or the cancel one when the
-// box was closed or could not be shown.
-int ask(const std::string& caption, const std::string& text, const std::vector<Choice>& choices, Uint32 flags) {
+// Shows the box; the id of the button pressed, the cancel one when the box
+// was closed, or none when it could not be shown.
+std::optional<int> ask(const std::string& caption, const std::string& text, const std::vector<Choice>& choices,
+                       Uint32 flags) {
     std::vector<SDL_MessageBoxButtonData> buttons;
     int cancel = 0;
     for (const Choice& c : choices) {
@@ -66,8 +71,8 @@ int ask(const std::string& caption, const std::string& text, const std::vector<C
     data.numbuttons = static_cast<int>(buttons.size());
     data.buttons = buttons.data();
     int pressed = -1;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0 || pressed < 0) return cancel;
-    return pressed;
+    if (SDL_ShowMessageBox(&data, &pressed) != 0) return std::nullopt;
+    return pressed < 0 ? cancel : pressed;
 }
 
 std::string joined(const std::vector<std::string>& texts) {
@@ -133,35 +138,37 @@ int cancelLikeAnswer(unsigned flags) { return buttonsFor(flags).cancel; }
 
 int DesktopDialogs::runDialog(const DialogView& dialog) {
     const int cancel = cancelLikeButton(dialog);
-    if (!canAsk()) {
-        std::string answer;
+    if (canAsk()) {
+        std::vector<Choice> choices;
         for (const DialogButtonView& b : dialog.buttons)
-            if (b.id == cancel) answer = withoutAccelerators(b.text);
-        writeToStandardError(dialog.caption, dialog.texts, answer);
-        return cancel;
+            choices.push_back({b.id, withoutAccelerators(b.text), b.isDefault, b.id == cancel});
+        if (std::optional<int> pressed = ask(dialog.caption, joined(dialog.texts), choices, SDL_MESSAGEBOX_INFORMATION))
+            return *pressed;
     }
-    std::vector<Choice> choices;
+    // Nobody could be asked: the texts are written down, never lost.
+    std::string answer;
     for (const DialogButtonView& b : dialog.buttons)
-        choices.push_back({b.id, withoutAccelerators(b.text), b.isDefault, b.id == cancel});
-    return ask(dialog.caption, joined(dialog.texts), choices, SDL_MESSAGEBOX_INFORMATION);
+        if (b.id == cancel) answer = withoutAccelerators(b.text);
+    writeToStandardError(dialog.caption, dialog.texts, answer);
+    return cancel;
 }
 
 int DesktopDialogs::messageBox(const std::string& caption, const std::string& text, unsigned flags) {
     const MessageBoxButtons& kind = buttonsFor(flags);
-    if (!canAsk()) {
-        std::string answer;
-        for (const auto& [id, label] : kind.buttons)
-            if (id == kind.cancel) answer = label;
-        writeToStandardError(caption, {text}, answer);
-        return kind.cancel;
+    if (canAsk()) {
+        const size_t defaultIndex = (flags & MB_DEFMASK) >> 8;
+        std::vector<Choice> choices;
+        for (size_t i = 0; i < kind.buttons.size(); ++i)
+            choices.push_back({kind.buttons[i].first, kind.buttons[i].second,
+                               i == (defaultIndex < kind.buttons.size() ? defaultIndex : 0),
+                               kind.buttons[i].first == kind.cancel});
+        if (std::optional<int> pressed = ask(caption, text, choices, iconFlags(flags))) return *pressed;
     }
-    const size_t defaultIndex = (flags & MB_DEFMASK) >> 8;
-    std::vector<Choice> choices;
-    for (size_t i = 0; i < kind.buttons.size(); ++i)
-        choices.push_back({kind.buttons[i].first, kind.buttons[i].second,
-                           i == (defaultIndex < kind.buttons.size() ? defaultIndex : 0),
-                           kind.buttons[i].first == kind.cancel});
-    return ask(caption, text, choices, iconFlags(flags));
+    std::string answer;
+    for (const auto& [id, label] : kind.buttons)
+        if (id == kind.cancel) answer = label;
+    writeToStandardError(caption, {text}, answer);
+    return kind.cancel;
 }
 
 }  // namespace platform::desktop
