@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The idle starter in a real X server: registered by the setup as an XDG
+# autostart entry, it starts the installed saver after the X server's
+# timeout without input, again after the next idle time, and no more once
+# system.ini no longer names an existing file. A second starter exits at
+# once, a Wayland session is refused, and the starter's start is the logon.
+source "$(dirname "$0")/lib/desktop_run.bash"
+starter_pid=
+stop_starter() {
+  [ -n "$starter_pid" ] || return 0
+  kill "$starter_pid" 2>/dev/null || true
+  for _ in $(seq 100); do kill -0 "$starter_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$starter_pid" 2>/dev/null && { kill -9 "$starter_pid"; fail "the starter did not stop on SIGTERM"; }
+  wait "$starter_pid" 2>/dev/null || true
+  starter_pid=
+}
+trap 'stop_starter || true; cleanup' EXIT
+
+# The setup's --autostart: the product, a starter in the machine folder and
+# an autostart entry that runs it for this machine.
+export XDG_CONFIG_HOME=$work/config
+"$mediagen" demo "$work/media" >/dev/null
+"$setup" --program "$program" --media "$work/media" --autostart --starter "$(dirname "$setup")/mireval-starter" \
+  >"$work/setup.log" || fail "setup --autostart failed: $(cat "$work/setup.log")"
+installed=$("$setup" --print-program)
+entry=$XDG_CONFIG_HOME/autostart/mireval-starter.desktop
+starter=$MIREVAL_MACHINE/mireval-starter
+[ -x "$starter" ] || fail "no starter installed at $starter"
+grep -qxF "Exec=\"$starter\" --machine \"$MIREVAL_MACHINE\"" "$entry" || fail "autostart entry: $(cat "$entry")"
+
+# The starter takes nothing that would hold the X server's blanking or DPMS off.
+if nm -D --undefined-only "$starter" | grep -E 'XResetScreenSaver|XScreenSaverSuspend|XForceScreenSaver|XActivateScreenSaver'; then
+  fail "the starter resets, suspends or forces the X server's saver"
+fi
+
+start_x_server
+WAYLAND_DISPLAY=wayland-0 "$starter" --machine "$MIREVAL_MACHINE" 2>"$work/wayland.log" && fail "started in a Wayland session"
+grep -q "Wayland session" "$work/wayland.log" || fail "no word about Wayland: $(cat "$work/wayland.log")"
+
+export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
+"$starter" --machine "$MIREVAL_MACHINE" >"$work/starter.log" 2>&1 &
+starter_pid=$!
+for _ in $(seq 100); do grep -q "watching" "$work/starter.log" && break; sleep 0.1; done
+grep -q "watching" "$work/starter.log" || fail "the starter did not start: $(cat "$work/starter.log")"
+timeout 5 "$starter" --machine "$MIREVAL_MACHINE" 2>"$work/second.log" || fail "a second starter did not exit at once with 0"
+grep -q "already watches" "$work/second.log" || fail "second starter: $(cat "$work/second.log")"
+
+# Waits until the starter has a saver running, at most $1 seconds.
+wait_for_start() {
+  local tenths=$(($1 * 10))
+  for _ in $(seq "$tenths"); do
+    saver_pid=$(pgrep -P "$starter_pid" | head -1 || true)
+    [ -n "$saver_pid" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# The picture is up, then a key ends the saver with exit code 0.
+end_saver_with_key() {
+  local spread=0
+  for _ in $(seq 120); do
+    kill -0 "$saver_pid" 2>/dev/null || fail "the saver ended by itself"
+    spread=$(screen_spread "$work/shot.png")
+    awk -v s="$spread" 'BEGIN { exit !(s > 0.02) }' && break
+    sleep 0.5
+  done
+  awk -v s="$spread" 'BEGIN { exit !(s > 0.02) }' || fail "no picture from the started saver"
+  xdotool key --clearmodifiers a
+  for _ in $(seq 300); do kill -0 "$saver_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$saver_pid" 2>/dev/null && fail "the started saver did not end on a key"
+  for _ in $(seq 20); do grep -q "ended (exit code" "$work/starter.log" && break; sleep 0.1; done
+  saver_pid=
+}
+# A run reads 5 s as 0 minutes and sets the X server's timeout to 0 at its
+# end, so each round sets 5 s again.
+for round in 1 2; do
+  xset s 5
+  wait_for_start 7 || fail "round $round: no saver within the timeout plus 2 s: $(cat "$work/starter.log")"
+  end_saver_with_key
+  grep -c "ended (exit code 0)" "$work/starter.log" | grep -qx "$round" || fail "round $round: $(cat "$work/starter.log")"
+  kill -0 "$starter_pid" 2>/dev/null || fail "the starter ended after round $round"
+done
+
+# system.ini without the entry, then naming a missing file: nothing starts.
+system_ini=$MIREVAL_MACHINE/drive_c/WINDOWS/system.ini
+sed -i '/^SCRNSAVE.EXE=/d' "$system_ini"
+xset s 5
+wait_for_start 8 && fail "a saver started with no SCRNSAVE.EXE in system.ini"
+printf '[boot]\r\nSCRNSAVE.EXE=C:\\WINDOWS\\GONE.SCR\r\n' >"$system_ini"
+xset s 5
+wait_for_start 8 && fail "a saver started for a missing file"
+grep -q "names no screen saver file" "$work/starter.log" || fail "no word about the missing entry: $(cat "$work/starter.log")"
+stop_starter
+
+# The uninstall schedules the program's deletion; the starter's start is
+# the next logon, which deletes it.
+"$installed" /u >"$work/uninstall.log" 2>&1 || fail "the uninstall failed: $(cat "$work/uninstall.log")"
+[ -f "$installed" ] || fail "the program went before the logon"
+"$starter" --machine "$MIREVAL_MACHINE" >"$work/starter.log" 2>&1 &
+starter_pid=$!
+for _ in $(seq 100); do grep -q "watching" "$work/starter.log" && break; sleep 0.1; done
+grep -q "logon ran 1 RunOnce" "$work/starter.log" || fail "logon: $(cat "$work/starter.log")"
+[ ! -e "$installed" ] || fail "the logon left the program file"
+stop_starter
+pgrep -f "$MIREVAL_MACHINE" >/dev/null && fail "processes left: $(pgrep -af "$MIREVAL_MACHINE")"
+echo "idle starter: autostart entry, starts after the timeout twice, none without an existing entry, logon deletes the uninstalled program"
