@@ -48,9 +48,6 @@ constexpr BYTE opaque = 255;
 constexpr BYTE textShownAbove = 128;
 constexpr int logoHoldTicks = 120;
 
-// The wait text holds any wait time as "%i" formats it, sign included.
-constexpr size_t waitTextSize = 12;
-
 struct MenuState {
     std::atomic<bool> shown;
     BYTE alpha;
@@ -68,17 +65,6 @@ struct MenuState {
 
 MenuState menu;
 std::mutex menuLock;
-
-// What one frame draws, taken under the lock.
-struct MenuView {
-    bool shown;
-    BYTE alpha;
-    bool helpOpen, aboutOpen, authorsOpen;
-    int mainHighlight, helpHighlight, aboutHighlight;
-    LONG volumeKnob, waitKnob;
-    char waitText[waitTextSize];
-    int logoFrame;
-};
 
 MenuView viewOf(const MenuState& state) {
     MenuView view{};
@@ -341,12 +327,13 @@ void onPointerMoved(bool buttonHeld) {
     highlightAt(menu, point);
 }
 
+MenuView currentMenuView() {
+    std::lock_guard<std::mutex> guard(menuLock);
+    return viewOf(menu);
+}
+
 void drawMenuPictures(FrameBuffer* frame) {
-    MenuView view;
-    {
-        std::lock_guard<std::mutex> guard(menuLock);
-        view = viewOf(menu);
-    }
+    const MenuView view = currentMenuView();
     const MenuAssets& assets = menuAssets;
     if (view.shown) {
         blendSprite(assets.mainMenu[view.mainHighlight], frame, view.alpha);
@@ -361,11 +348,7 @@ void drawMenuPictures(FrameBuffer* frame) {
 }
 
 void drawMenuText(HDC dc) {
-    MenuView view;
-    {
-        std::lock_guard<std::mutex> guard(menuLock);
-        view = viewOf(menu);
-    }
+    const MenuView view = currentMenuView();
     if (!view.shown) return;
     HFONT font = CreateFontA(toScreenY(16), toScreenX(8), 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_MODERN | DEFAULT_PITCH,

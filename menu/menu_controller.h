@@ -29,8 +29,24 @@ constexpr UINT_PTR logoTimer = 4;
 constexpr UINT fadeTimerPeriod = 50;  // ms
 constexpr UINT logoTimerPeriod = 60;  // ms
 
+// The wait text holds any wait time as "%i" formats it, sign included.
+constexpr size_t waitTextSize = 12;
+
+// What the menu shows now, as one frame draws it.
+struct MenuView {
+    bool shown;
+    BYTE alpha;
+    bool helpOpen, aboutOpen, authorsOpen;
+    int mainHighlight, helpHighlight, aboutHighlight;
+    LONG volumeKnob, waitKnob;
+    char waitText[waitTextSize];
+    int logoFrame;
+};
+
 // Whether the menu is shown, fading in or out included.
 bool menuShown();
+// Taken whole, under the menu's lock.
+MenuView currentMenuView();
 // Space, Esc and the arrows while shown; Space while hidden.
 void onKeyDown(WPARAM key);
 // Timers 1, 2 (fades) and 4 (logo).
