@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The idle starter in a real X server: registered by the setup as an XDG
 # autostart entry, it starts the installed saver after the X server's
-# timeout without input, again after the next idle time, and no more once
-# system.ini no longer names an existing file. A second starter exits at
-# once, a Wayland session is refused, and the starter's start is the logon.
+# timeout without input, again after the next idle time, and not while
+# screen saving is off or system.ini names no existing file. A second
+# starter exits at once, a Wayland session is refused, and the starter's
+# start is the logon.
 source "$(dirname "$0")/lib/desktop_run.bash"
 starter_pid=
 stop_starter() {
@@ -81,15 +82,27 @@ for round in 1 2; do
   kill -0 "$starter_pid" 2>/dev/null || fail "the starter ended after round $round"
 done
 
+# Screen saving switched off in the machine's settings: nothing starts,
+# until it is on again.
+settings=$MIREVAL_MACHINE/system-settings.txt
+[ -f "$settings" ] || fail "no system settings file after the runs"
+sed -i 's/^ScreenSaveActive=.*/ScreenSaveActive=0/' "$settings"
+# Input ends the X server's idle state before each new idle time.
+idle_again() { xdotool mousemove_relative -- 1 0; xset s 5; }
+idle_again
+wait_for_start 8 && fail "a saver started with screen saving switched off"
+grep -q "switched off" "$work/starter.log" || fail "no word about screen saving off: $(cat "$work/starter.log")"
+sed -i 's/^ScreenSaveActive=.*/ScreenSaveActive=1/' "$settings"
+
 # system.ini without the entry, then naming a missing file: nothing starts.
 system_ini=$MIREVAL_MACHINE/drive_c/WINDOWS/system.ini
 sed -i '/^SCRNSAVE.EXE=/d' "$system_ini"
-xset s 5
+idle_again
 wait_for_start 8 && fail "a saver started with no SCRNSAVE.EXE in system.ini"
 printf '[boot]\r\nSCRNSAVE.EXE=C:\\WINDOWS\\GONE.SCR\r\n' >"$system_ini"
-xset s 5
+idle_again
 wait_for_start 8 && fail "a saver started for a missing file"
-grep -q "names no screen saver file" "$work/starter.log" || fail "no word about the missing entry: $(cat "$work/starter.log")"
+[ "$(grep -c "names no screen saver file" "$work/starter.log")" = 2 ] || fail "no word about the missing entry: $(cat "$work/starter.log")"
 stop_starter
 
 # The uninstall schedules the program's deletion; the starter's start is
