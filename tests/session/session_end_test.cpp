@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <filesystem>
+
 #include "session/session_fixture.h"
 #include "shell/links.h"
 
@@ -44,7 +46,8 @@ TEST(UninstallMode, EndsBeforeAnythingIsPlayedWithoutAMessage) {
     expectNothingSetUp(machine);
     EXPECT_TRUE(machine.sim.dialogs.messageBoxes.empty());
     EXPECT_TRUE(machine.sim.dialogs.dialogs.empty());
-    EXPECT_EQ(machine.mediaFiles(), storedNames);
+    // The uninstall at the end took the media away with their folder.
+    EXPECT_FALSE(std::filesystem::exists(machine.mediaHostFolder()));
 }
 
 TEST(UninstallMode, TheRunAfterAnUninstallSaysItWasUninstalled) {
