@@ -95,6 +95,14 @@ HRESULT playLooping() {
 // Chunk event k: the play cursor is at chunk k; writes up to chunk k + 2.
 HRESULT refill(int chunk) {
     ResetEvent(streamer.events[chunk]);
+    // Woken late, the lowest signalled event comes first: chunk 0's fill may
+    // already have run when chunk 9's event is seen. Its target then lies
+    // behind the write position, and the wrap rule would write a whole ring
+    // over what is playing. The write position is two chunks past this one
+    // already, so there is nothing to do.
+    const uint32_t ahead =
+        (streamer.writePosition + streamer.bufferSize - streamer.notifyPositions[chunk].dwOffset) % streamer.bufferSize;
+    if (ahead >= 2 * soundDecoder.convertedChunkSize) return S_OK;
     const int target = (chunk + 2) % streamChunks;
     const uint32_t targetOffset = streamer.notifyPositions[target].dwOffset;
     if (targetOffset < streamer.writePosition) {
@@ -139,11 +147,21 @@ HRESULT streamLoop() {
     while (streamer.writePosition < streamer.notifyPositions[2].dwOffset) {
         HRESULT result = fillChunk();
         if (FAILED(result)) return result;
+        // A lost buffer drops every chunk: the pre-fill would never end.
+        if (streamer.stopRequested) break;
     }
     HRESULT result = playLooping();
     if (result != S_OK || streamer.stopRequested) return result;
-    if (WaitForSingleObject(streamer.events[0], INFINITE) == WAIT_FAILED) return E_FAIL;
-    ResetEvent(streamer.events[0]);
+    // The start of playback, or a stop: a device that never starts must not
+    // keep the thread past the teardown.
+    const HANDLE startOrStop[] = {streamer.events[0], streamer.stopEvent};
+    const DWORD started = WaitForMultipleObjects(2, startOrStop, FALSE, INFINITE);
+    if (started == WAIT_FAILED) return E_FAIL;
+    if (started == WAIT_OBJECT_0 + 1) {
+        if (streamer.stopRequested || !resumeAfterUnaskedStop(result)) return result;
+    } else {
+        ResetEvent(streamer.events[0]);
+    }
     for (;;) {
         const DWORD woken = WaitForMultipleObjects(streamChunks + 1, streamer.events, FALSE, INFINITE);
         if (woken == WAIT_FAILED) return E_FAIL;

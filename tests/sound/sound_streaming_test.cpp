@@ -37,6 +37,18 @@ protected:
         ASSERT_EQ(openSoundTrack(&track), S_OK);
     }
 
+    // Starts the thread and waits (real time) for its pre-fill to end in
+    // Play, so that the virtual clock runs only once there is something to hear.
+    void startAndWaitForPlayback() {
+        startSound();
+        DWORD status = 0;
+        for (int tries = 0; tries < 2000 && !(status & DSBSTATUS_PLAYING); ++tries) {
+            ::usleep(5000);
+            soundStreamer.streamBuffer->GetStatus(&status);
+        }
+        ASSERT_TRUE(status & DSBSTATUS_PLAYING);
+    }
+
     // Runs the device for ms of virtual time, letting it catch up each step.
     void play(uint32_t ms) {
         for (uint32_t t = 0; t < ms; t += step) {
@@ -129,7 +141,7 @@ TEST_F(StreamingTest, TheDataIsHeardInOrderAcrossTheWrapAndTheSeam) {
     const std::vector<int16_t> data(reinterpret_cast<const int16_t*>(soundDecoder.soundData),
                                     reinterpret_cast<const int16_t*>(soundDecoder.soundData) +
                                         soundDecoder.soundDataSize / 2);
-    startSound();
+    startAndWaitForPlayback();
     play(4000);
     const size_t compared = expectHeardLoopOf(data);
     // Past the buffer's wrap (ten chunks) and three seams of the data.
@@ -143,7 +155,7 @@ TEST_F(StreamingTest, DataShorterThanTwoChunksLoopsFromThePreFill) {
     ASSERT_EQ(initSound(), S_OK);
     const std::vector<int16_t> converted = referenceConversion();
     ASSERT_LT(converted.size() * 2, 2 * size_t(soundDecoder.convertedChunkSize));
-    startSound();
+    startAndWaitForPlayback();
     play(3000);
     EXPECT_GT(expectHeardLoopOf(converted), 2 * converted.size());
 }
@@ -172,7 +184,7 @@ TEST_F(StreamingTest, TheVolumeIsAppliedAsTheSamplesAreMixed) {
     open("audio --codec pcm --rate 44100 --seconds 1");
     ASSERT_EQ(initSound(), S_OK);
     setVolume(10000 - 2000);  // -20 dB: a tenth of the amplitude
-    startSound();
+    startAndWaitForPlayback();
     play(1500);  // the whole data, once at least
     const std::vector<int16_t> heard = sim.audio.heard();
     const auto* data = reinterpret_cast<const int16_t*>(soundDecoder.soundData);
@@ -237,7 +249,7 @@ TEST_F(StreamingTest, ALostBufferIsWrittenAndPlayedAgainOnceTheDeviceIsBack) {
                                     reinterpret_cast<const int16_t*>(soundDecoder.soundData) +
                                         soundDecoder.soundDataSize / 2);
     sim.audio.loseAt(44100, 2);
-    startSound();
+    startAndWaitForPlayback();
     play(1500);
     DWORD status = statusOnceItShows(DSBSTATUS_PLAYING | DSBSTATUS_BUFFERLOST, DSBSTATUS_PLAYING);
     play(1500);
@@ -251,7 +263,7 @@ TEST_F(StreamingTest, AnUnaskedStopWaitsForTheLostStatusThenPlaysAgain) {
     open("audio --codec pcm --rate 44100 --seconds 1");
     ASSERT_EQ(initSound(), S_OK);
     sim.audio.interruptAt(22050);
-    startSound();
+    startAndWaitForPlayback();
     play(1000);
     DWORD status = 0;
     soundStreamer.streamBuffer->GetStatus(&status);
@@ -333,7 +345,7 @@ TEST_F(TeardownTest, RetriesOnALostBufferEndWithTheStopRequest) {
     open("audio --codec pcm --rate 44100 --seconds 1");
     ASSERT_EQ(initSound(), S_OK);
     sim.audio.loseAt(4410, 1000000);
-    startSound();
+    startAndWaitForPlayback();
     play(500);
     stopSound();
     waitForSoundThread(2000);
