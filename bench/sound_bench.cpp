@@ -156,7 +156,8 @@ int largestStep(const std::vector<int16_t>& pcm, size_t from, size_t to) {
 
 // Two passes back to back, as the streaming buffer receives them. "ratio" is
 // the largest step across the seam (a few milliseconds either side) over the
-// largest step anywhere within one pass (at most 2 is the target).
+// largest step anywhere within one pass (at most 2 is the target), and how
+// long the output stays near silence there.
 void LoopSeamStep(benchmark::State& state) {
     const std::string file = demoSound();
     OpenedDemoSound sound(file);
@@ -170,12 +171,18 @@ void LoopSeamStep(benchmark::State& state) {
         if (!sound.convertPass(&pcm)) state.SkipWithError("ACM conversion failed");
         const size_t seam = pcm.size();
         if (!sound.convertPass(&pcm)) state.SkipWithError("ACM conversion failed");
-        const size_t around = 2 * soundDecoder.pcmFormat.nSamplesPerSec / 200;  // 5 ms of stereo samples
+        // 100 ms either side: past the codec's padding at the end and its
+        // delay at the start, so both edges of any gap are in.
+        const size_t around = 2 * soundDecoder.pcmFormat.nSamplesPerSec / 10;
         const int within = largestStep(pcm, 0, seam);
         const int atSeam = largestStep(pcm, seam - around, seam + around);
         ratio = within ? double(atSeam) / within : 0;
         state.counters["within"] = within;
         state.counters["at_seam"] = atSeam;
+        size_t quiet = 0;
+        for (size_t i = seam - around; i < seam + around; i += 2)
+            if (std::abs(int(pcm[i])) < 8 && std::abs(int(pcm[i + 1])) < 8) ++quiet;
+        state.counters["quiet_ms"] = 1000.0 * double(quiet) / soundDecoder.pcmFormat.nSamplesPerSec;
     }
     state.counters["ratio"] = ratio;
 }
