@@ -4,9 +4,11 @@
 
 #include <windows.h>
 
+#include <filesystem>
 #include <utility>
 #include <vector>
 
+#include "desktop/sdl/desktop_machine.h"
 #include "system/system_machine.h"
 #include "user/machine_windows.h"
 #include "system/system_settings.h"
@@ -162,6 +164,17 @@ TEST(DesktopIcons, WithoutProgmanNothingIsFoundOrRepainted) {
     EXPECT_EQ(findDesktopListView(), nullptr);
     repaintDesktopIcons(0x808000);
     EXPECT_TRUE(IsWindow(other));
+}
+
+TEST(DesktopIcons, TheDesktopHostHasNoProgman) {
+    std::string folder = (std::filesystem::temp_directory_path() / "mireval-desktop-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    {
+        platform::desktop::DesktopMachine desktop(folder);
+        EXPECT_EQ(FindWindowA("Progman", nullptr), nullptr);
+        EXPECT_EQ(findDesktopListView(), nullptr);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(DesktopIcons, AProgmanWithoutListViewHasNone) {
