@@ -21,7 +21,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # also without a warning.
 release=${MIREVAL_RELEASE_BUILD:-build-release}
 cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIREVAL_TESTS=OFF -DMIREVAL_WERROR=ON >/dev/null
-cmake --build "$release" -j"$(nproc)" --target mireval mireval-setup mireval-mediagen
+cmake --build "$release" -j"$(nproc)" --target mireval mireval-setup mireval-starter mireval-mediagen
 
 # The parsers' fuzz targets, for a bounded time (MIREVAL_FUZZ_SECONDS=0 skips).
 if [ "${MIREVAL_FUZZ_SECONDS:-20}" != 0 ]; then
