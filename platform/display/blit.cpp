@@ -71,6 +71,19 @@ void copyBlock(const PixelTarget& dst, int x, int y, const PixelTarget& src, int
                         src.row(srcY + row) + static_cast<ptrdiff_t>(srcX) * bpp, static_cast<size_t>(width) * bpp);
         return;
     }
+    if (key && dst.bitsPerPixel == 32 && src.bitsPerPixel == 32) {
+        // The cursor's case: a keyed copy between 32-bit surfaces, word by word.
+        const uint32_t low = key->low & 0xFFFFFF, high = key->high & 0xFFFFFF;
+        for (int row = 0; row < height; ++row) {
+            const auto* from = reinterpret_cast<const uint32_t*>(src.row(srcY + row)) + srcX;
+            auto* to = reinterpret_cast<uint32_t*>(dst.row(y + row)) + x;
+            for (int col = 0; col < width; ++col) {
+                const uint32_t value = from[col] & 0xFFFFFF;
+                if (value < low || value > high) to[col] = value;
+            }
+        }
+        return;
+    }
     for (int row = 0; row < height; ++row)
         for (int col = 0; col < width; ++col) {
             const uint32_t raw = readPixel(src, srcX + col, srcY + row);
