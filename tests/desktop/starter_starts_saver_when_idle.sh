@@ -11,7 +11,11 @@ stop_starter() {
   [ -n "$starter_pid" ] || return 0
   kill "$starter_pid" 2>/dev/null || true
   for _ in $(seq 100); do kill -0 "$starter_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$starter_pid" 2>/dev/null && { kill -9 "$starter_pid"; fail "the starter did not stop on SIGTERM"; }
+  if kill -0 "$starter_pid" 2>/dev/null; then
+    pkill -9 -P "$starter_pid" || true
+    kill -9 "$starter_pid"
+    fail "the starter did not stop on SIGTERM"
+  fi
   wait "$starter_pid" 2>/dev/null || true
   starter_pid=
 }
