@@ -19,7 +19,7 @@ stop_starter() {
   wait "$starter_pid" 2>/dev/null || true
   starter_pid=
 }
-trap 'stop_starter || true; cleanup' EXIT
+trap '(stop_starter) || true; cleanup' EXIT
 
 # The setup's --autostart: the product, a starter in the machine folder and
 # an autostart entry that runs it for this machine.
