@@ -36,6 +36,7 @@ public:
     OpenResult open(int rate, int channels, Client* client) override;
     void close() override;
     int periodFrames() const override { return isOpen() ? period : 0; }
+    bool hasDevice() override { return present; }
 
     bool present = false;
     bool heldByAnother = false;

@@ -111,11 +111,7 @@ bool SoundDevice::reopen() {
 
 bool SoundDevice::present() {
     std::lock_guard<std::mutex> opening(openLock_);
-    if (objects_ > 0) return true;
-    // Nothing plays on it: open and close is only the question.
-    if (host_.open(defaultRate, defaultChannels, this) != HostAudio::OpenResult::Opened) return false;
-    host_.close();
-    return true;
+    return objects_ > 0 || host_.hasDevice();
 }
 
 void SoundDevice::add(const std::shared_ptr<SoundBuffer>& buffer) {

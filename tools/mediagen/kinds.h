@@ -30,6 +30,9 @@ struct SoundTrack {
 
 bool writeNumberedVideo(const std::string& path, const NumberedVideo& video);
 bool writeSoundTrack(const std::string& path, const SoundTrack& sound);
+// FFmpeg's decode of source's first sound stream, as raw 16-bit stereo PCM
+// at `rate`.
+bool writeDecodedSound(const std::string& path, const std::string& source, int rate);
 // The shipped pair: screen0.dat (video) and screen1.dat (sound) in folder,
 // with the menu's pictures.
 bool writeDemo(const std::string& folder);

@@ -29,6 +29,8 @@ void printUsage() {
                  "  mireval-mediagen audio OUT.avi [--codec mp3|mp2|adpcm|msadpcm|gsm|alaw|mulaw|float|pcm|pcm8]\n"
                  "                   [--rate 22050|44100|11025|8000] [--channels 1|2]\n"
                  "                   [--seconds S] [--empty]\n"
+                 "  mireval-mediagen pcm OUT.raw --from SOUND.avi [--rate 44100]\n"
+                 "      FFmpeg's decode of the sound stream, raw 16-bit stereo\n"
                  "  mireval-mediagen novideo OUT.avi\n"
                  "      an AVI with a sound stream only\n"
                  "  mireval-mediagen kit DIR [--frames N] [--seconds S]\n"
@@ -96,6 +98,13 @@ int run(const std::string& kind, const std::string& out, const std::vector<std::
             !soundFromOptions(options, sound))
             return 2;
         return mediagen::writeSoundTrack(out, sound) ? 0 : 1;
+    }
+    if (kind == "pcm") {
+        int rate = 0;
+        if (!options.parse(rest, {"--from", "--rate"}, {}) || !options.has("--from") ||
+            !options.number("--rate", 44100, 8000, 48000, rate))
+            return 2;
+        return mediagen::writeDecodedSound(out, options.text("--from", ""), rate) ? 0 : 1;
     }
     if (kind == "novideo") {
         if (!options.parse(rest, {}, {})) return 2;

@@ -25,6 +25,8 @@
 //   `notice`; closing a closed device does nothing.
 // - periodFrames() is the size of one pull once open, so that the caller can
 //   keep its latency small; 0 when closed.
+// - hasDevice() tells, without opening anything, whether the host knows an
+//   output device (true when it cannot tell); any thread.
 #pragma once
 
 #include <climits>
@@ -49,6 +51,7 @@ public:
     virtual OpenResult open(int rate, int channels, Client* client) = 0;
     virtual void close() = 0;
     virtual int periodFrames() const = 0;
+    virtual bool hasDevice() = 0;
 };
 
 }  // namespace platform

@@ -51,6 +51,14 @@ void SdlAudio::close() {
 
 int SdlAudio::periodFrames() const { return period_; }
 
+bool SdlAudio::hasDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    // -1: the driver cannot list its devices (the disk driver, for one).
+    const bool found = SDL_GetNumAudioDevices(0) != 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return found;
+}
+
 void SdlAudio::callback(void* self, unsigned char* stream, int bytes) {
     auto* audio = static_cast<SdlAudio*>(self);
     // A disconnected device still runs its callback at the device's pace;

@@ -17,6 +17,7 @@ public:
     OpenResult open(int rate, int channels, Client* client) override;
     void close() override;
     int periodFrames() const override;
+    bool hasDevice() override;
 
 private:
     static void callback(void* self, unsigned char* stream, int bytes);
