@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The installed saver's menu in a real X server, worked with real input:
+# Space shows the menu bar, a click on the help button shows the help panel,
+# Right arrow raises the volume the settings hold after the run, Esc fades
+# the menu out and a key then ends the saver with exit code 0.
+source "$(dirname "$0")/lib/desktop_run.bash"
+install_product
+start_x_server
+start_saver
+
+# The X screen is 1024x768: the 800x600 picture is scaled by 1.28.
+# crop_change A B GEOMETRY: how much that part of two screenshots differs.
+crop_change() {
+  convert "$1" -crop "$3" +repage "$work/a.png"
+  convert "$2" -crop "$3" +repage "$work/b.png"
+  (compare -metric RMSE "$work/a.png" "$work/b.png" null: 2>&1 || true) | sed -E 's/.*\(([0-9.e-]+)\).*/\1/'
+}
+expect_change() {  # what, change, at least
+  awk -v c="$2" -v m="$3" 'BEGIN { exit !(c > m) }' || fail "$1 (change $2)"
+}
+bar=560x110+232+594      # the menu bar, design (181, 464) to (619, 550)
+panel=620x250+215+52     # the help panel, design (168, 41) to (652, 236)
+
+import -window root "$work/before.png"
+xdotool key space
+sleep 2
+import -window root "$work/menu.png"
+expect_change "Space shows no menu bar" "$(crop_change "$work/before.png" "$work/menu.png" "$bar")" 0.08
+
+# From the centre (400, 300) to the help button (225, 504), in screen pixels.
+xdotool mousemove_relative -- -224 262
+sleep 0.5
+xdotool click 1
+sleep 1
+import -window root "$work/help.png"
+expect_change "a click on the help button shows no help panel" \
+  "$(crop_change "$work/menu.png" "$work/help.png" "$panel")" 0.08
+xdotool click 1   # closes it again
+
+xdotool key Right
+sleep 0.3
+xdotool key Right
+sleep 0.3
+xdotool key Escape
+sleep 2
+import -window root "$work/hidden.png"
+expect_change "Esc leaves the menu bar on the screen" "$(crop_change "$work/menu.png" "$work/hidden.png" "$bar")" 0.08
+expect_still_running "Esc"
+xdotool key a
+expect_clean_exit "a key after the menu was hidden"
+expect_media_renamed_back
+grep -q '"Sound volume"=dword:00002328' "$MIREVAL_MACHINE/registry.txt" \
+  || fail "the volume after two Right arrows is not 9000: $(grep 'Sound volume' "$MIREVAL_MACHINE/registry.txt")"
+echo "desktop run: menu bar on Space, help panel on a click, volume 9000 kept, Esc hid the menu, exit 0"
