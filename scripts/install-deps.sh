@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libx11-dev libxext-dev libxss-dev libdbus-1-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libfreetype-dev fonts-liberation
-  xvfb xdotool x11-utils x11-xserver-utils imagemagick xdg-utils
+  xvfb xdotool x11-utils x11-xserver-utils imagemagick xdg-utils python3
 )
 
 missing=()

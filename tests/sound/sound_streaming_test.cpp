@@ -196,6 +196,32 @@ TEST_F(StreamingTest, TheVolumeIsAppliedAsTheSamplesAreMixed) {
     EXPECT_NEAR(double(loudestHeard) / loudestData, 0.1, 0.01);
 }
 
+// The teardown's order: the start volume read from the new buffer (0) is
+// set back first, which is -10000 on the buffer, so what plays until the
+// stop is silence.
+TEST_F(StreamingTest, TheTeardownFallsSilentBeforeItStops) {
+    open("audio --codec pcm --rate 44100 --seconds 1");
+    ASSERT_EQ(initSound(), S_OK);
+    LONG startVolume = 1;
+    readVolume(&startVolume);
+    setVolume(8000);  // the settings' volume
+    startAndWaitForPlayback();
+    play(500);
+    const std::vector<int16_t> loud = sim.audio.heard();
+    const size_t before = loud.size();
+    EXPECT_TRUE(std::any_of(loud.begin(), loud.end(), [](int16_t v) { return v != 0; }));
+    setVolume(startVolume);
+    LONG level = 0;
+    readVolume(&level);
+    EXPECT_EQ(level, -10000);
+    play(200);  // the teardown's pause before the stop
+    const std::vector<int16_t> heard = sim.audio.heard();
+    // One period may have been mixed before the change.
+    const size_t from = before + 2 * size_t(sim.audio.period);
+    ASSERT_GT(heard.size(), from);
+    EXPECT_TRUE(std::all_of(heard.begin() + long(from), heard.end(), [](int16_t v) { return v == 0; }));
+}
+
 TEST_F(StreamingTest, WithoutADeviceTheRangeIsSetAndTheThreadEndsAtOnce) {
     sim.audio.present = false;
     open("audio --codec pcm --rate 44100 --seconds 1");
