@@ -51,7 +51,10 @@ SimEvents::Action SimEvents::click(user::MouseButton button) {
 }
 
 SimEvents::Action SimEvents::deactivate() {
-    return [] { user::loseFocus(); };
+    return [] {
+        user::loseFocus();
+        machine().service<input::MouseFeed>().lose();  // a foreground mouse device loses its input
+    };
 }
 
 SimEvents::Action SimEvents::monitorPower(LPARAM state) {

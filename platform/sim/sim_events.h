@@ -38,7 +38,8 @@ public:
     static Action mouseMove(int x, int y);
     // Press and release of a physical button at the pointer.
     static Action click(user::MouseButton button = user::MouseButton::Left);
-    // The program loses the foreground to another application.
+    // The program loses the foreground to another application (and its
+    // acquired mouse devices their input).
     static Action deactivate();
     static Action monitorPower(LPARAM state);
     static Action powerBroadcast(WPARAM event);
