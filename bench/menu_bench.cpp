@@ -20,6 +20,7 @@
 #include "shell/run_state.h"
 #include "shell/saver_session.h"
 #include "shell/session.h"
+#include "sound/sound_streamer.h"
 #include "support/media_fixtures.h"
 #include "support/saver_machine.h"
 
@@ -62,6 +63,8 @@ struct MenuFrames {
         buffer = new FrameBuffer;
         initFrameBuffer(buffer);
         drawDib = DrawDibOpen();
+        soundStreamer.volumeMinimum = 0;  // as startSound sets the range
+        soundStreamer.volumeMaximum = 10000;
         sessionState.settings.soundVolume = 6000;
         sessionState.settings.waitTime = 10;
         startMenu(window);

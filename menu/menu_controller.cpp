@@ -34,9 +34,6 @@ ExitActions exitActions;
 
 namespace {
 
-// The volume scale of the sound streaming: 0 silent to 10000 full level.
-constexpr LONG volumeScaleMinimum = 0;
-constexpr LONG volumeScaleMaximum = 10000;
 constexpr LONG volumeStep = 500;
 constexpr DWORD waitTimeMinimum = 1;
 constexpr DWORD waitTimeMaximum = 30;
@@ -282,8 +279,9 @@ void startMenu(HWND saverWindow) {
         std::lock_guard<std::mutex> guard(menuLock);
         MenuState& state = menu;
         state.window = saverWindow;
-        state.volumeMinimum = volumeScaleMinimum;
-        state.volumeMaximum = volumeScaleMaximum;
+        // The range the sound streaming set as it started.
+        state.volumeMinimum = soundStreamer.volumeMinimum;
+        state.volumeMaximum = soundStreamer.volumeMaximum;
         state.waitMinimum = waitTimeMinimum;
         state.waitMaximum = waitTimeMaximum;
         formatWaitText(state);

@@ -51,9 +51,10 @@ MenuView currentMenuView();
 void onKeyDown(WPARAM key);
 // Timers 1, 2 (fades) and 4 (logo).
 void onTimer(UINT_PTR id);
-// Takes the ranges, slider widths, knob offsets and wait text from the
-// settings, once the sound streaming runs with its volume applied, and
-// starts the logo timer on the saver window.
+// Takes the volume range from the sound streaming (startSound sets it), the
+// slider widths, knob offsets and wait text from the settings, once the
+// sound streaming runs with its volume applied, and starts the logo timer on
+// the saver window.
 void startMenu(HWND saverWindow);
 // A press of the primary button at the cursor: sliders, panels, links and
 // the uninstall button.

@@ -8,6 +8,7 @@
 #include "shell/run_state.h"
 #include "shell/saver_session.h"
 #include "shell/session.h"
+#include "sound/sound_streamer.h"
 #include "support/media_fixtures.h"
 
 namespace fs = std::filesystem;
@@ -45,6 +46,9 @@ MenuTest::~MenuTest() {
 }
 
 void MenuTest::start(LONG volume, DWORD waitTime) {
+    // The range startSound sets, without its thread.
+    soundStreamer.volumeMinimum = 0;
+    soundStreamer.volumeMaximum = 10000;
     sessionState.settings.soundVolume = volume;
     sessionState.settings.waitTime = waitTime;
     startMenu(window);
