@@ -17,11 +17,16 @@
 // holdPointer() is called by the DirectInput mouse device when it is acquired
 // (true) and when it lets go (false): on the main thread, or on the thread
 // that reads the device when it acquires it again after a loss. While held,
-// the host keeps its real pointer inside the program's window and reports
-// the mouse's relative steps and buttons to input/mouse_feed.h as they come,
-// without waiting for the next pump(); the window still gets its ordinary
-// mouse messages from pump(). A host applies the change on its own thread
-// and returns at once.
+// the host keeps its real pointer inside the program's window. A host
+// applies the change on its own thread and returns at once.
+//
+// Whatever it hears of the physical mouse (relative steps, buttons, the
+// wheel, the loss of the foreground) the host reports to input/mouse_feed.h
+// the moment it reads it, ahead of the window messages made from the same
+// input and without waiting for the program to read its queue; the window
+// still gets its ordinary mouse messages. The desktop host reads the mouse
+// inside pump(), which its main thread calls at least every 4 ms while it
+// waits (SDL delivers events only to the thread that runs its video).
 #pragma once
 
 namespace platform {

@@ -111,7 +111,10 @@ void DesktopEvents::holdPointer(bool held) { holdWanted_.store(held); }
 void DesktopEvents::applyPointerHold() {
     const bool wanted = holdWanted_.load() && window() != nullptr;
     if (wanted == held_) return;
-    if (SDL_SetRelativeMouseMode(wanted ? SDL_TRUE : SDL_FALSE) == 0 || !wanted) held_ = wanted;
+    // Without a relative mode (a display that cannot warp or grab) the steps
+    // still come from the ordinary motion, unconfined.
+    SDL_SetRelativeMouseMode(wanted ? SDL_TRUE : SDL_FALSE);
+    held_ = wanted;
 }
 
 // Hides the system's pointer while the display's window exists, and puts the
