@@ -130,7 +130,7 @@ void SequentialGetFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(frame);
     }
 }
-BENCHMARK(SequentialGetFrame)->Unit(benchmark::millisecond);
+BENCHMARK(SequentialGetFrame)->Unit(benchmark::kMillisecond);
 
 // The same frames with FFmpeg alone: demux, decode, convert to BGR24.
 void FfmpegDecodeAndConvert(benchmark::State& state) {
@@ -177,7 +177,7 @@ void FfmpegDecodeAndConvert(benchmark::State& state) {
     avcodec_free_context(&context);
     avformat_close_input(&format);
 }
-BENCHMARK(FfmpegDecodeAndConvert)->Unit(benchmark::millisecond);
+BENCHMARK(FfmpegDecodeAndConvert)->Unit(benchmark::kMillisecond);
 
 // The demo video's key frames, from FFmpeg's reading of its index.
 std::vector<bool> keyFrames(LONG length) {
@@ -236,6 +236,6 @@ void LoopSeamFetch(benchmark::State& state) {
     state.counters["after_seam_ratio"] = m > 0 ? median(afterSeam) / m : 0;
     state.counters["key_frame_ratio"] = m > 0 ? median(keyFetches) / m : 0;
 }
-BENCHMARK(LoopSeamFetch)->Unit(benchmark::millisecond)->Iterations(6);
+BENCHMARK(LoopSeamFetch)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 }  // namespace
