@@ -17,11 +17,15 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 (cd "$build" && ctest --output-on-failure -j"$(nproc)")
 
-# The programs as the demo builds them (optimised, where GCC warns of more),
+# The programs that run threads, again under ThreadSanitizer.
+scripts/test-tsan.sh
+
+# The programs as the demo builds them and the benchmarks (optimised, where GCC warns of more),
 # also without a warning.
 release=${MIREVAL_RELEASE_BUILD:-build-release}
-cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIREVAL_TESTS=OFF -DMIREVAL_WERROR=ON >/dev/null
-cmake --build "$release" -j"$(nproc)" --target mireval mireval-setup mireval-starter mireval-mediagen
+cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIREVAL_TESTS=OFF -DMIREVAL_BENCH=ON \
+  -DMIREVAL_WERROR=ON >/dev/null
+cmake --build "$release" -j"$(nproc)" --target mireval mireval-setup mireval-starter mireval-mediagen mireval_bench
 
 # The parsers' fuzz targets, for a bounded time (MIREVAL_FUZZ_SECONDS=0 skips).
 if [ "${MIREVAL_FUZZ_SECONDS:-20}" != 0 ]; then
