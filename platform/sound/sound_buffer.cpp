@@ -61,7 +61,7 @@ void SoundBuffer::markWritten(DWORD offset, DWORD bytes) {
     const size_t first = stretchAt(offset);
     const size_t last = stretchAt(offset + bytes - 1);
     for (size_t i = first; i <= last; ++i) written[i] = true;
-    writeFrontier = static_cast<DWORD>((offset + bytes) % data.size());
+    writtenAhead = std::min<uint64_t>(writtenAhead + bytes, data.size());
 }
 
 uint64_t SoundBuffer::bytesReady() const {
@@ -76,9 +76,8 @@ uint64_t SoundBuffer::bytesReady() const {
         ready += endOf(i) - stretches[i];
     }
     // A stretch counts as written from its first write on; the program
-    // writes the ring in order, so nothing past its last write is ready.
-    const uint64_t toFrontier = (writeFrontier + data.size() - cursor) % data.size();
-    return toFrontier == 0 ? ready : std::min(ready, toFrontier);
+    // writes the ring in order, so no more than it wrote ahead is ready.
+    return std::min(ready, writtenAhead);
 }
 
 void SoundBuffer::start(bool loop) {
@@ -150,6 +149,7 @@ void SoundBuffer::mixInto(int32_t* mix, int frames, int deviceChannels, int devi
             }
         }
     }
+    writtenAhead -= std::min(writtenAhead, advanced);
     passed(from, advanced, signals, underruns);
     if (ended) stop(signals);
 }

@@ -49,7 +49,7 @@ struct SoundBuffer {
     std::vector<HANDLE> stopEvents;
     std::vector<DWORD> stretches;  // starts of the stretches, from the notification offsets
     std::vector<bool> written;     // per stretch
-    DWORD writeFrontier = 0;       // just after the last bytes written
+    uint64_t writtenAhead = 0;     // bytes written and not yet played, at most the ring
 
 private:
     size_t stretchAt(DWORD offset) const;
