@@ -41,7 +41,6 @@ public:
     void remove(const std::shared_ptr<SoundBuffer>& buffer);
     std::mutex& lock() { return lock_; }
     bool deviceOpen() const { return open_; }  // under lock()
-    int rate() const { return rate_; }         // under lock()
     unsigned underruns() const { return underruns_; }
     // Sets the events, outside any lock.
     static void signal(const std::vector<HANDLE>& events);

@@ -141,6 +141,8 @@ TEST_F(StreamingTest, TheDataIsHeardInOrderAcrossTheWrapAndTheSeam) {
     const std::vector<int16_t> data(reinterpret_cast<const int16_t*>(soundDecoder.soundData),
                                     reinterpret_cast<const int16_t*>(soundDecoder.soundData) +
                                         soundDecoder.soundDataSize / 2);
+    EXPECT_EQ(sim.audio.openRate(), 44100) << "the primary buffer's format";
+    EXPECT_EQ(sim.audio.openChannels(), 2);
     startAndWaitForPlayback();
     play(4000);
     const size_t compared = expectHeardLoopOf(data);
