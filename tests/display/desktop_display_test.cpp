@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <vector>
 
@@ -22,6 +23,8 @@ protected:
         unsetenv("SDL_RENDER_DRIVER");
         unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
         unsetenv("MIREVAL_FRAME_DUMP");
+        unsetenv("MIREVAL_RENDERER");
+        unsetenv("MIREVAL_PRESENT_COUNT");
     }
     static void useDummyVideo() {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -45,6 +48,8 @@ TEST_F(DesktopDisplayTest, NoVideoDriverMeansOpenFails) {
 
 TEST_F(DesktopDisplayTest, OpensAFullScreenWindowAndPresentsAtBothDepths) {
     useDummyVideo();
+    // The renderer's logical size is the GPU path's.
+    setenv("MIREVAL_RENDERER", "gpu", 1);
     const std::string folder = sim.driveFolder() + "/dump";
     setenv("MIREVAL_FRAME_DUMP", (folder + ":2").c_str(), 1);
     platform::desktop::DesktopDisplay display;
@@ -81,6 +86,127 @@ TEST_F(DesktopDisplayTest, FramesOfAnotherShapeAreIgnored) {
     display.present(platform::FrameView{4, 4, 32, 16, small.data()});
     display.close();
     display.present(platform::FrameView{4, 4, 32, 16, small.data()});
+}
+
+// The CPU path on the dummy driver's framebuffer (1024x768): a 640x400 mode
+// leaves bars of 64 rows above and below a 1024x640 picture.
+class CpuPathTest : public DesktopDisplayTest {
+protected:
+    static constexpr int modeWidth = 640;
+    static constexpr int modeHeight = 400;
+    CpuPathTest() {
+        useDummyVideo();
+        setenv("MIREVAL_RENDERER", "cpu", 1);
+    }
+    static uint32_t pixelAt(int x, int y) {
+        SDL_Surface* surface = SDL_GetWindowSurface(platform::desktop::window());
+        return *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                  static_cast<ptrdiff_t>(y) * surface->pitch + x * 4);
+    }
+    void presentColour(platform::desktop::DesktopDisplay& display, uint32_t xrgb) {
+        frame_.assign(modeWidth * modeHeight, xrgb);
+        display.present(platform::FrameView{modeWidth, modeHeight, 32, modeWidth * 4,
+                                            reinterpret_cast<const uint8_t*>(frame_.data())});
+    }
+    std::vector<uint32_t> frame_;
+};
+
+TEST_F(CpuPathTest, PictureIsScaledCentredBetweenBlackBars) {
+    platform::desktop::DesktopDisplay display;
+    ASSERT_TRUE(display.open(modeWidth, modeHeight, 32)) << SDL_GetError();
+    EXPECT_EQ(display.presentation(), platform::desktop::Presentation::cpu);
+    EXPECT_EQ(SDL_GetRenderer(platform::desktop::window()), nullptr);
+    ASSERT_EQ(SDL_GetWindowSurface(platform::desktop::window())->format->format, SDL_PIXELFORMAT_RGB888);
+    presentColour(display, 0x00336699);
+    const struct {
+        int x, y;
+        uint32_t expected;
+    } probes[] = {{0, 0, 0}, {1023, 63, 0}, {0, 64, 0x336699}, {512, 384, 0x336699},
+                  {1023, 703, 0x336699}, {0, 704, 0}, {1023, 767, 0}};
+    for (const auto& probe : probes) {
+        SCOPED_TRACE(std::to_string(probe.x) + "," + std::to_string(probe.y));
+        EXPECT_EQ(pixelAt(probe.x, probe.y) & 0xFFFFFF, probe.expected);
+    }
+    display.close();
+}
+
+TEST_F(CpuPathTest, BarsAreDrawnOnExposeOnlyNeverPerFrame) {
+    platform::desktop::DesktopDisplay display;
+    ASSERT_TRUE(display.open(modeWidth, modeHeight, 32)) << SDL_GetError();
+    presentColour(display, 0x00FFFFFF);
+    // Something else painted over a bar: frames leave it alone ...
+    SDL_Surface* surface = SDL_GetWindowSurface(platform::desktop::window());
+    const SDL_Rect bar{0, 0, 1024, 64};
+    SDL_FillRect(surface, &bar, 0x00FF0000);
+    presentColour(display, 0x00FFFFFF);
+    EXPECT_EQ(pixelAt(10, 10) & 0xFFFFFF, 0xFF0000u);
+    // ... until the window is exposed.
+    SDL_Event expose{};
+    expose.type = SDL_WINDOWEVENT;
+    expose.window.event = SDL_WINDOWEVENT_EXPOSED;
+    SDL_PushEvent(&expose);
+    presentColour(display, 0x00FFFFFF);
+    EXPECT_EQ(pixelAt(10, 10) & 0xFFFFFF, 0u);
+    EXPECT_EQ(pixelAt(10, 100) & 0xFFFFFF, 0xFFFFFFu);
+    display.close();
+}
+
+TEST_F(CpuPathTest, MouseArrivesInModeCoordinates) {
+    platform::desktop::DesktopDisplay display;
+    ASSERT_TRUE(display.open(modeWidth, modeHeight, 32)) << SDL_GetError();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    // The picture is 1.6 times the mode's size; 64 rows of bar above it.
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 512;
+    motion.motion.y = 64 + 320;
+    motion.motion.xrel = 16;
+    motion.motion.yrel = -8;
+    SDL_PushEvent(&motion);
+    SDL_Event button{};
+    button.type = SDL_MOUSEBUTTONDOWN;
+    button.button.x = 1023;
+    button.button.y = 64;
+    SDL_PushEvent(&button);
+    SDL_Event seen;
+    ASSERT_EQ(SDL_PeepEvents(&seen, 1, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION), 1);
+    EXPECT_EQ(seen.motion.x, 320);
+    EXPECT_EQ(seen.motion.y, 200);
+    EXPECT_EQ(seen.motion.xrel, 10);
+    EXPECT_EQ(seen.motion.yrel, -5);
+    ASSERT_EQ(SDL_PeepEvents(&seen, 1, SDL_GETEVENT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONDOWN), 1);
+    EXPECT_EQ(seen.button.x, 639);
+    EXPECT_EQ(seen.button.y, 0);
+    display.close();
+}
+
+TEST_F(CpuPathTest, CountsEveryPresentIncludingDrawnChanges) {
+    const std::string file = sim.driveFolder() + "/presents";
+    setenv("MIREVAL_PRESENT_COUNT", file.c_str(), 1);
+    platform::desktop::DesktopDisplay display;
+    ASSERT_TRUE(display.open(modeWidth, modeHeight, 32)) << SDL_GetError();
+    presentColour(display, 0x00102030);
+    presentColour(display, 0x00102030);
+    display.showDrawn(platform::FrameView{modeWidth, modeHeight, 32, modeWidth * 4,
+                                          reinterpret_cast<const uint8_t*>(frame_.data())},
+                      platform::FrameArea{0, 0, 32, 32});
+    display.presentDrawn();
+    display.presentDrawn();  // nothing new drawn: no present
+    display.close();
+    std::ifstream in(file);
+    int count = 0;
+    in >> count;
+    EXPECT_EQ(count, 3);
+}
+
+TEST_F(DesktopDisplayTest, ForcedGpuKeepsTheRenderer) {
+    useDummyVideo();
+    setenv("MIREVAL_RENDERER", "gpu", 1);
+    platform::desktop::DesktopDisplay display;
+    ASSERT_TRUE(display.open(800, 600, 32)) << SDL_GetError();
+    EXPECT_EQ(display.presentation(), platform::desktop::Presentation::gpu);
+    EXPECT_NE(SDL_GetRenderer(platform::desktop::window()), nullptr);
+    display.close();
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "desktop/sdl/sdl_context.h"
+#include "desktop/sdl/sdl_cpu_presenter.h"
+#include "desktop/sdl/sdl_gpu_presenter.h"
 
 namespace platform::desktop {
 
@@ -15,9 +17,34 @@ DesktopDisplay::DesktopDisplay() {
     if (auto settings = parseFrameDump(std::getenv("MIREVAL_FRAME_DUMP")))
         dumper_ = std::make_unique<FrameDumper>(std::move(*settings));
     if (const char* file = std::getenv("MIREVAL_STEP_LATENCY"); file && *file) latencyFile_ = file;
+    if (const char* file = std::getenv("MIREVAL_PRESENT_COUNT"); file && *file) presentCountFile_ = file;
 }
 
 DesktopDisplay::~DesktopDisplay() { close(); }
+
+namespace {
+
+// GL_RENDERER, the name the GL driver gives itself ("llvmpipe (LLVM 15.0.6,
+// 256 bits)", "Mesa Intel(R) UHD Graphics 620").
+constexpr unsigned glRendererName = 0x1F01;
+
+RendererFacts probe(SDL_Renderer* renderer) {
+    RendererFacts facts;
+    SDL_RendererInfo info;
+    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0) return facts;
+    facts.created = true;
+    facts.accelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+    // The GL renderers leave their context current on this thread.
+    if (std::strncmp(info.name, "opengl", 6) == 0) {
+        using GetString = const unsigned char* (*)(unsigned);
+        if (auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
+            if (const unsigned char* name = getString(glRendererName))
+                facts.glRenderer = reinterpret_cast<const char*>(name);
+    }
+    return facts;
+}
+
+}  // namespace
 
 bool DesktopDisplay::createWindow(int width, int height, int bitsPerPixel) {
     SDL_DisplayMode desktop;
@@ -29,21 +56,35 @@ bool DesktopDisplay::createWindow(int width, int height, int bitsPerPixel) {
                                SDL_WINDOW_FULLSCREEN_DESKTOP);
     if (!window_) return false;
     setWindow(window_);
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    return choosePresenter(width, height, bitsPerPixel);
+}
+
+// A forced CPU path never starts GL; otherwise the default renderer is made
+// once, on the window itself, and either kept or let go for the CPU path.
+bool DesktopDisplay::choosePresenter(int width, int height, int bitsPerPixel) {
+    const char* forced = std::getenv("MIREVAL_RENDERER");
+    SDL_Renderer* renderer = nullptr;
+    RendererFacts facts;
+    if (choosePresentation(forced, RendererFacts{true, true, ""}) == Presentation::gpu) {
+        renderer = SDL_CreateRenderer(window_, -1, 0);
+        facts = probe(renderer);
+    }
+    presentation_ = choosePresentation(forced, facts);
+    if (presentation_ == Presentation::cpu) {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        presenter_ = CpuPresenter::create(window_, width, height, bitsPerPixel);
+        if (presenter_) return true;
+        // A framebuffer of a format the scaler cannot fill: SDL's software
+        // renderer still shows the picture.
+        presentation_ = Presentation::gpu;
+        renderer = nullptr;
+    }
     // A display without accelerated rendering (a virtual X server) still has
     // the software renderer.
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) return false;
-    SDL_RenderSetLogicalSize(renderer_, width, height);
-    // X8R8G8B8 frames leave the top byte 0: a format with alpha would show
-    // them transparent, so 32-bit frames go in as XRGB.
-    const Uint32 format = bitsPerPixel == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
-    texture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (!texture_) return false;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderPresent(renderer_);
-    return true;
+    if (!renderer) renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) return false;
+    presenter_ = GpuPresenter::create(renderer, width, height, bitsPerPixel);
+    return presenter_ != nullptr;
 }
 
 bool DesktopDisplay::open(int width, int height, int bitsPerPixel) {
@@ -63,22 +104,21 @@ bool DesktopDisplay::open(int width, int height, int bitsPerPixel) {
     return true;
 }
 
-void DesktopDisplay::render() {
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+void DesktopDisplay::show(const FrameView& frame, const FrameArea& changed) {
+    presenter_->upload(frame, changed);
+    presenter_->present();
+    ++presents_;
+    measureShownSteps();
 }
 
 void DesktopDisplay::present(const FrameView& frame) {
-    if (!texture_ || frame.width != width_ || frame.height != height_ || frame.bitsPerPixel != bitsPerPixel_) return;
+    if (!presenter_ || frame.width != width_ || frame.height != height_ || frame.bitsPerPixel != bitsPerPixel_) return;
     {
         // The flip shows everything drawn on the old front before it.
         std::lock_guard<std::mutex> guard(drawnLock_);
         drawnPending_ = false;
     }
-    SDL_UpdateTexture(texture_, nullptr, frame.pixels, frame.pitch);
-    render();
-    measureShownSteps();
+    show(frame, FrameArea{0, 0, frame.width, frame.height});
     if (dumper_) dumper_->frame(frame);
 }
 
@@ -113,20 +153,15 @@ void DesktopDisplay::showDrawn(const FrameView& frame, const FrameArea& changed)
 }
 
 void DesktopDisplay::presentDrawn() {
-    if (!texture_) return;
+    if (!presenter_) return;
     {
         std::lock_guard<std::mutex> guard(drawnLock_);
         if (!drawnPending_) return;
         drawnPending_ = false;
-        const int bytes = bitsPerPixel_ / 8;
-        const SDL_Rect area{drawnArea_.left, drawnArea_.top, drawnArea_.right - drawnArea_.left,
-                            drawnArea_.bottom - drawnArea_.top};
-        SDL_UpdateTexture(texture_, &area,
-                          staged_.data() + static_cast<size_t>(area.y) * stagedPitch_ +
-                              static_cast<size_t>(area.x) * bytes,
-                          stagedPitch_);
+        presenter_->upload(FrameView{width_, height_, bitsPerPixel_, stagedPitch_, staged_.data()}, drawnArea_);
     }
-    render();
+    presenter_->present();
+    ++presents_;
     measureShownSteps();
 }
 
@@ -153,22 +188,28 @@ void DesktopDisplay::writeLatencies() {
     latencies_.clear();
 }
 
+void DesktopDisplay::writePresentCount() {
+    if (presentCountFile_.empty() || presents_ == 0) return;
+    if (FILE* out = std::fopen(presentCountFile_.c_str(), "w")) {
+        std::fprintf(out, "%llu\n", static_cast<unsigned long long>(presents_));
+        std::fclose(out);
+    }
+}
+
 void DesktopDisplay::close() {
     writeLatencies();
+    writePresentCount();
     {
         std::lock_guard<std::mutex> guard(drawnLock_);
         drawnPending_ = false;
         staged_.clear();
         stagedPitch_ = 0;
     }
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    presenter_.reset();
     if (window_) {
         if (platform::desktop::window() == window_) setWindow(nullptr);
         SDL_DestroyWindow(window_);
     }
-    texture_ = nullptr;
-    renderer_ = nullptr;
     window_ = nullptr;
     width_ = height_ = bitsPerPixel_ = 0;
 }

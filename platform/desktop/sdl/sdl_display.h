@@ -3,10 +3,13 @@
 //
 // Contract (as HostDisplay): open(), present() and close() on the main
 // thread. open() starts SDL's video if needed and fails when no display is
-// available; it may be called again for another mode. The renderer's logical
-// size is the mode's size, so mouse events arrive in mode coordinates
-// (800x600). With MIREVAL_FRAME_DUMP set, presented frames are also saved
-// (desktop/frame_dump.h).
+// available; it may be called again for another mode. It probes SDL's
+// default renderer and presents through the GPU, or through the CPU where
+// that renderer is a software rasteriser (presentation_choice.h);
+// MIREVAL_RENDERER=gpu|cpu forces either. On both, mouse events arrive in
+// mode coordinates (800x600). With MIREVAL_FRAME_DUMP set, presented frames
+// are also saved (desktop/frame_dump.h); with MIREVAL_PRESENT_COUNT naming a
+// file, the number of presents is written there when the display closes.
 //
 // showDrawn() may come from any thread: SDL draws only on the main thread,
 // so the change is copied into a staging frame and shown by
@@ -28,9 +31,9 @@
 
 #include "core/host/display.h"
 #include "desktop/diagnostics/frame_dump.h"
+#include "desktop/sdl/presentation_choice.h"
+#include "desktop/sdl/sdl_presenter.h"
 
-struct SDL_Renderer;
-struct SDL_Texture;
 struct SDL_Window;
 
 namespace platform::desktop {
@@ -49,16 +52,20 @@ public:
     void presentDrawn();
     // The SDL time stamp of a relative mouse step that reached DirectInput.
     void noteStep(uint32_t sdlTicks);
+    // The path the open display presents through.
+    Presentation presentation() const { return presentation_; }
 
 private:
     bool createWindow(int width, int height, int bitsPerPixel);
-    void render();
+    bool choosePresenter(int width, int height, int bitsPerPixel);
+    void show(const FrameView& frame, const FrameArea& changed);
+    void writePresentCount();
     void measureShownSteps();
     void writeLatencies();
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    std::unique_ptr<Presenter> presenter_;
+    Presentation presentation_ = Presentation::gpu;
     int width_ = 0;
     int height_ = 0;
     int bitsPerPixel_ = 0;
@@ -74,6 +81,8 @@ private:
     std::vector<uint32_t> drawnSteps_; // steps drawn, not shown yet
     std::vector<uint32_t> latencies_;  // ms, main thread
     std::string latencyFile_;
+    std::string presentCountFile_;
+    uint64_t presents_ = 0;
 };
 
 }  // namespace platform::desktop

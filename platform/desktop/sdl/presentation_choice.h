@@ -1,0 +1,31 @@
+// Which way the desktop display puts frames on the screen, from what the
+// machine's renderer is. A hardware renderer scales on the GPU; a software
+// rasteriser (Mesa's llvmpipe or softpipe, which SDL still reports as
+// accelerated) spends more on drawing one textured quad than the whole rest
+// of the frame, so there the picture is scaled by the CPU straight into the
+// window's framebuffer.
+//
+// Contract: pure; any thread.
+#pragma once
+
+#include <string>
+
+namespace platform::desktop {
+
+enum class Presentation { gpu, cpu };
+
+// What a probe of SDL's default renderer found.
+struct RendererFacts {
+    bool created = false;      // SDL made a renderer at all
+    bool accelerated = false;  // SDL_RENDERER_ACCELERATED in its flags
+    std::string glRenderer;    // GL_RENDERER of its context; empty when not GL
+};
+
+// `forced` is MIREVAL_RENDERER: "gpu" or "cpu" decide alone; anything else
+// (null, empty, unknown) leaves the choice to the facts.
+Presentation choosePresentation(const char* forced, const RendererFacts& facts);
+
+// True when a GL_RENDERER string names a rasteriser that runs on the CPU.
+bool isSoftwareRasteriser(const std::string& glRenderer);
+
+}  // namespace platform::desktop

@@ -1,0 +1,56 @@
+// The CPU path, for machines whose renderer is a software rasteriser: each
+// frame is scaled by libswscale straight into the window's framebuffer
+// (SDL's window surface, shared memory on X11) at its letterboxed place, and
+// only that place is sent to the screen. The black bars are drawn when the
+// window is exposed or changes size, never per frame.
+//
+// There is no renderer to map the mouse, so an event watch puts mouse
+// positions and steps into mode coordinates as SDL's renderer would.
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "desktop/sdl/letterbox.h"
+#include "desktop/sdl/sdl_presenter.h"
+
+struct SDL_Surface;
+struct SDL_Window;
+struct SwsContext;
+union SDL_Event;
+
+namespace platform::desktop {
+
+class CpuPresenter : public Presenter {
+public:
+    // Answers null when the window has no framebuffer of a format it can fill.
+    static std::unique_ptr<CpuPresenter> create(SDL_Window* window, int width, int height, int bitsPerPixel);
+    ~CpuPresenter() override;
+    void upload(const FrameView& frame, const FrameArea& changed) override;
+    void present() override;
+
+private:
+    CpuPresenter(SDL_Window* window, int width, int height, int bitsPerPixel);
+    bool fitSurface();
+    void drawBars();
+    static int watchEvents(void* self, SDL_Event* event);
+    void toModeCoordinates(SDL_Event& event);
+
+    SDL_Window* window_;
+    int width_;
+    int height_;
+    int bitsPerPixel_;
+    SDL_Surface* surface_ = nullptr;  // the window's; SDL owns it
+    int surfaceWidth_ = 0;
+    int surfaceHeight_ = 0;
+    PictureRect picture_;
+    SwsContext* scaler_ = nullptr;
+    std::atomic<bool> exposed_{true};
+    bool wholeWindow_ = false;  // the bars were drawn: send everything
+    bool uploaded_ = false;
+    // Parts of a mouse step smaller than one mode pixel, kept for the next.
+    float stepRestX_ = 0;
+    float stepRestY_ = 0;
+};
+
+}  // namespace platform::desktop
