@@ -115,7 +115,12 @@ TEST_F(CpuPathTest, PictureIsScaledCentredBetweenBlackBars) {
     platform::desktop::DesktopDisplay display;
     ASSERT_TRUE(display.open(modeWidth, modeHeight, 32)) << SDL_GetError();
     EXPECT_EQ(display.presentation(), platform::desktop::Presentation::cpu);
-    EXPECT_EQ(SDL_GetRenderer(platform::desktop::window()), nullptr);
+    // Only SDL's software renderer, for the mouse: the frame is scaled by the path.
+    SDL_Renderer* renderer = SDL_GetRenderer(platform::desktop::window());
+    ASSERT_NE(renderer, nullptr);
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(renderer, &info);
+    EXPECT_STREQ(info.name, "software");
     ASSERT_EQ(SDL_GetWindowSurface(platform::desktop::window())->format->format, SDL_PIXELFORMAT_RGB888);
     presentColour(display, 0x00336699);
     const struct {
@@ -158,6 +163,7 @@ TEST_F(CpuPathTest, MouseArrivesInModeCoordinates) {
     // The picture is 1.6 times the mode's size; 64 rows of bar above it.
     SDL_Event motion{};
     motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = SDL_GetWindowID(platform::desktop::window());
     motion.motion.x = 512;
     motion.motion.y = 64 + 320;
     motion.motion.xrel = 16;
@@ -165,6 +171,7 @@ TEST_F(CpuPathTest, MouseArrivesInModeCoordinates) {
     SDL_PushEvent(&motion);
     SDL_Event button{};
     button.type = SDL_MOUSEBUTTONDOWN;
+    button.button.windowID = SDL_GetWindowID(platform::desktop::window());
     button.button.x = 1023;
     button.button.y = 64;
     SDL_PushEvent(&button);

@@ -2,8 +2,6 @@
 
 #include <SDL2/SDL.h>
 
-#include <cmath>
-
 extern "C" {
 #include <libswscale/swscale.h>
 }
@@ -41,21 +39,25 @@ std::unique_ptr<CpuPresenter> CpuPresenter::create(SDL_Window* window, int width
     // Otherwise SDL backs the window surface with a renderer of its own,
     // the very rasteriser this path avoids.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    std::unique_ptr<CpuPresenter> presenter(new CpuPresenter(window, width, height, bitsPerPixel));
+    SDL_Renderer* mouseMapping = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!mouseMapping) return nullptr;
+    SDL_RenderSetLogicalSize(mouseMapping, width, height);
+    std::unique_ptr<CpuPresenter> presenter(new CpuPresenter(window, mouseMapping, width, height, bitsPerPixel));
     if (!presenter->fitSurface()) return nullptr;
     presenter->drawBars();
     SDL_UpdateWindowSurface(window);
     return presenter;
 }
 
-CpuPresenter::CpuPresenter(SDL_Window* window, int width, int height, int bitsPerPixel)
-    : window_(window), width_(width), height_(height), bitsPerPixel_(bitsPerPixel) {
+CpuPresenter::CpuPresenter(SDL_Window* window, SDL_Renderer* mouseMapping, int width, int height, int bitsPerPixel)
+    : window_(window), mouseMapping_(mouseMapping), width_(width), height_(height), bitsPerPixel_(bitsPerPixel) {
     SDL_AddEventWatch(&CpuPresenter::watchEvents, this);
 }
 
 CpuPresenter::~CpuPresenter() {
     SDL_DelEventWatch(&CpuPresenter::watchEvents, this);
     sws_freeContext(scaler_);
+    SDL_DestroyRenderer(mouseMapping_);
 }
 
 // Follows the window's framebuffer, which SDL makes anew when the window
@@ -121,43 +123,12 @@ void CpuPresenter::present() {
 // Runs on the thread that pushes the event (the main thread's pump for X11
 // events); only the expose flag is shared with upload().
 int CpuPresenter::watchEvents(void* self, SDL_Event* event) {
-    auto* presenter = static_cast<CpuPresenter*>(self);
-    if (event->type == SDL_WINDOWEVENT) {
-        const Uint8 what = event->window.event;
-        if (what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_SIZE_CHANGED ||
-            what == SDL_WINDOWEVENT_RESIZED || what == SDL_WINDOWEVENT_SHOWN || what == SDL_WINDOWEVENT_RESTORED)
-            presenter->exposed_ = true;
-    } else {
-        presenter->toModeCoordinates(*event);
-    }
+    if (event->type != SDL_WINDOWEVENT) return 0;
+    const Uint8 what = event->window.event;
+    if (what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_SIZE_CHANGED || what == SDL_WINDOWEVENT_RESIZED ||
+        what == SDL_WINDOWEVENT_SHOWN || what == SDL_WINDOWEVENT_RESTORED)
+        static_cast<CpuPresenter*>(self)->exposed_ = true;
     return 0;
-}
-
-void CpuPresenter::toModeCoordinates(SDL_Event& event) {
-    if (picture_.width <= 0 || picture_.height <= 0) return;
-    const float scaleX = static_cast<float>(picture_.width) / width_;
-    const float scaleY = static_cast<float>(picture_.height) / height_;
-    auto modeX = [&](int x) { return static_cast<int>(std::floor((x - picture_.x) / scaleX)); };
-    auto modeY = [&](int y) { return static_cast<int>(std::floor((y - picture_.y) / scaleY)); };
-    switch (event.type) {
-        case SDL_MOUSEMOTION: {
-            event.motion.x = modeX(event.motion.x);
-            event.motion.y = modeY(event.motion.y);
-            const float stepX = event.motion.xrel / scaleX + stepRestX_;
-            const float stepY = event.motion.yrel / scaleY + stepRestY_;
-            event.motion.xrel = static_cast<int>(stepX);
-            event.motion.yrel = static_cast<int>(stepY);
-            stepRestX_ = stepX - static_cast<float>(event.motion.xrel);
-            stepRestY_ = stepY - static_cast<float>(event.motion.yrel);
-            break;
-        }
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            event.button.x = modeX(event.button.x);
-            event.button.y = modeY(event.button.y);
-            break;
-        default: break;
-    }
 }
 
 }  // namespace platform::desktop

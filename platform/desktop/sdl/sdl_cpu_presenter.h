@@ -4,8 +4,10 @@
 // only that place is sent to the screen. The black bars are drawn when the
 // window is exposed or changes size, never per frame.
 //
-// There is no renderer to map the mouse, so an event watch puts mouse
-// positions and steps into mode coordinates as SDL's renderer would.
+// SDL ties the mapping of mouse positions and steps into mode coordinates
+// to a renderer's logical size, which the events also use for the pointer's
+// first place; so the path keeps SDL's software renderer on the window's
+// framebuffer for that, and never draws with it.
 #pragma once
 
 #include <atomic>
@@ -14,6 +16,7 @@
 #include "desktop/sdl/letterbox.h"
 #include "desktop/sdl/sdl_presenter.h"
 
+struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Window;
 struct SwsContext;
@@ -30,13 +33,13 @@ public:
     void present() override;
 
 private:
-    CpuPresenter(SDL_Window* window, int width, int height, int bitsPerPixel);
+    CpuPresenter(SDL_Window* window, SDL_Renderer* mouseMapping, int width, int height, int bitsPerPixel);
     bool fitSurface();
     void drawBars();
     static int watchEvents(void* self, SDL_Event* event);
-    void toModeCoordinates(SDL_Event& event);
 
     SDL_Window* window_;
+    SDL_Renderer* mouseMapping_;
     int width_;
     int height_;
     int bitsPerPixel_;
@@ -48,9 +51,6 @@ private:
     std::atomic<bool> exposed_{true};
     bool wholeWindow_ = false;  // the bars were drawn: send everything
     bool uploaded_ = false;
-    // Parts of a mouse step smaller than one mode pixel, kept for the next.
-    float stepRestX_ = 0;
-    float stepRestY_ = 0;
 };
 
 }  // namespace platform::desktop
