@@ -15,7 +15,12 @@ void renameForPlayback(MediaTrack* track, bool isVideo) {
     size_t room = sizeof(track->playPath) - static_cast<size_t>(extension - path);
     if (room <= 4) return;
     std::memcpy(extension, isVideo ? ".avi" : ".wav", 5);
-    MoveFileA(track->storedPath, track->playPath);
+    if (MoveFileA(track->storedPath, track->playPath)) return;
+    // A stored file that could not be moved (a leftover holds the playing
+    // name, or the folder may not be changed) is the one that plays, under
+    // its stored name; a leftover plays only when no stored file is there.
+    if (GetFileAttributesA(track->storedPath) != INVALID_FILE_ATTRIBUTES)
+        std::memcpy(track->playPath, track->storedPath, sizeof(track->playPath));
 }
 
 void restoreMediaName(MediaTrack* track) { MoveFileA(track->playPath, track->storedPath); }

@@ -197,16 +197,23 @@ FILE* fopen(const char* path, const char* mode) {
     }
     struct stat info;
     if (where.status == Status::Found && ::stat(where.hostPath.c_str(), &info) == 0 &&
-        (S_ISDIR(info.st_mode) || (open.write && !(info.st_mode & S_IWUSR)))) {
-        // Folders and read-only files cannot be opened this way, even by a
-        // host user whom the host would let through.
+        (!S_ISREG(info.st_mode) || (open.write && !(info.st_mode & S_IWUSR)))) {
+        // Folders, read-only files and what is no regular file cannot be
+        // opened this way, even by a host user whom the host would let
+        // through.
         SetLastError(ERROR_ACCESS_DENIED);
         errno = EACCES;
         return nullptr;
     }
-    const int fd = ::open(where.hostPath.c_str(), open.flags | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    // The machine's files are regular files: a FIFO, socket or device is
+    // refused without waiting on it (O_NONBLOCK keeps a FIFO's open from
+    // waiting for its other end).
+    const int fd = ::open(where.hostPath.c_str(), open.flags | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        if (fd >= 0) ::close(fd);
         SetLastError(ERROR_ACCESS_DENIED);
+        errno = EACCES;
         return nullptr;
     }
     FILE* stream = new FILE;

@@ -45,6 +45,16 @@ bool findEntry(const std::string& hostFolder, const std::string& asked, std::str
     return false;
 }
 
+// The folder and the ones above it; why names the folder and the system's reason.
+bool makeFolder(const std::string& hostFolder, std::string& why) {
+    std::error_code failure;
+    std::filesystem::create_directories(hostFolder, failure);
+    if (!failure && isFolder(hostFolder)) return true;
+    why = "cannot create the folder " + hostFolder + ": " +
+          (failure ? failure.message() : std::string("a file of that name is in the way"));
+    return false;
+}
+
 std::vector<std::string> splitComponents(const std::string& path) {
     std::vector<std::string> parts;
     std::string part;
@@ -73,11 +83,16 @@ std::vector<std::string> folderEntries(const std::string& hostFolder) {
     return names;
 }
 
-void Drive::mount(const std::string& hostFolder) {
-    std::filesystem::create_directories(hostFolder);
-    root_ = hostFolder;
+bool prepareDriveFolder(const std::string& hostFolder, std::string& why) {
     std::string windows;
-    if (!findEntry(root_, "WINDOWS", windows)) std::filesystem::create_directories(root_ + "/WINDOWS");
+    if (!makeFolder(hostFolder, why)) return false;
+    return findEntry(hostFolder, "WINDOWS", windows) || makeFolder(hostFolder + "/WINDOWS", why);
+}
+
+void Drive::mount(const std::string& hostFolder) {
+    std::string ignored;
+    prepareDriveFolder(hostFolder, ignored);
+    root_ = hostFolder;
 }
 
 ResolvedPath Drive::resolve(const std::string& windowsPath) const {

@@ -35,7 +35,9 @@ struct ResolvedPath {
 class Drive : public MachineService {
 public:
     // Makes hostFolder drive C:'s root, creating it and the Windows folder
-    // when missing.
+    // when missing. A folder that cannot be made leaves the drive mounted
+    // (its calls then fail as on a broken disk); prepareDriveFolder() is how
+    // a host finds out first.
     void mount(const std::string& hostFolder);
     const std::string& hostRoot() const { return root_; }
 
@@ -60,6 +62,11 @@ private:
     mutable std::mutex lock_;
     std::vector<std::string> current_;  // the current directory's components
 };
+
+// Creates hostFolder (and every folder above it) and the Windows folder in
+// it when missing. False with why ("cannot create the folder X: reason")
+// when one cannot be made; never throws.
+bool prepareDriveFolder(const std::string& hostFolder, std::string& why);
 
 // The names in a host folder ("." and ".." excluded); empty if unreadable.
 std::vector<std::string> folderEntries(const std::string& hostFolder);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kernel/drive.h"
+#include "kernel/moved_files.h"
 #include "kernel/open_files.h"
 #include "win/files.h"
 
@@ -79,10 +80,12 @@ BOOL WINAPI MoveFileA(LPCSTR existingName, LPCSTR newName) {
         if (to.hostPath != from.hostPath) return fail(ERROR_ALREADY_EXISTS);
         const std::string target = from.hostPath.substr(0, from.hostPath.rfind('/') + 1) + to.components.back();
         if (::rename(from.hostPath.c_str(), target.c_str()) != 0) return fail(errorOf(errno));
+        platform::machine().service<platform::MovedFiles>().noteMove(from.hostPath, target);
         return TRUE;
     }
     if (to.status != Status::LastMissing) return fail(missingError(to));
     if (::rename(from.hostPath.c_str(), to.hostPath.c_str()) != 0) return fail(errorOf(errno));
+    platform::machine().service<platform::MovedFiles>().noteMove(from.hostPath, to.hostPath);
     return TRUE;
 }
 

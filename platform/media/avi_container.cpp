@@ -71,10 +71,13 @@ AviContainer::~AviContainer() {
 }
 
 AviContainer::OpenResult AviContainer::open(const std::string& hostPath, std::shared_ptr<AviContainer>& out) {
-    int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a FIFO in the media's place would wait for a writer
+    // for ever; only a regular file gets past the check below.
+    int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return OpenResult::CannotOpen;
     struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         ::close(fd);
         return OpenResult::CannotOpen;
     }

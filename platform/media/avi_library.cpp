@@ -1,6 +1,21 @@
 #include "media/avi_library.h"
 
+#include <cstdlib>
+#include <cstring>
+
+#include "media/ffmpeg.h"
+
 namespace platform::detail {
+
+namespace {
+// MIREVAL_DEBUG set to anything but "" or "0", as the hosts read it.
+bool debugSwitchSet() {
+    const char* flag = std::getenv("MIREVAL_DEBUG");
+    return flag && *flag && std::strcmp(flag, "0") != 0;
+}
+}  // namespace
+
+AviLibrary::AviLibrary() { av_log_set_level(debugSwitchSet() ? AV_LOG_INFO : AV_LOG_QUIET); }
 
 AviLibrary::~AviLibrary() {
     // Frame decoders first: each holds a stream.

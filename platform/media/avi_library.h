@@ -34,12 +34,16 @@ struct IAVIStream {
 struct IGetFrame {
     PAVISTREAM stream = nullptr;  // holds a reference
     std::unique_ptr<platform::detail::FrameDecoder> decoder;
+    bool skipReported = false;  // one debug line per decoder for frames it cannot give
 };
 
 namespace platform::detail {
 
 class AviLibrary : public MachineService {
 public:
+    // FFmpeg's own log (dozens of lines for damaged data) stays quiet unless
+    // MIREVAL_DEBUG is set.
+    AviLibrary();
     ~AviLibrary() override;
 
     std::mutex lock;

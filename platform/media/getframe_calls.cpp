@@ -1,8 +1,10 @@
 // The AVIFile layer's frame decoders: AVIStreamGetFrameOpen and its calls.
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/host.h"
+#include "kernel/debug_output.h"
 #include "media/avi_library.h"
 #include "media/installed_codecs.h"
 #include "media/media_timing.h"
@@ -60,6 +62,18 @@ PGETFRAME VFWAPI AVIStreamGetFrameOpen(PAVISTREAM pavi, LPBITMAPINFOHEADER lpbiW
     return frameDecoder;
 }
 
+namespace {
+// Without it a stream that cannot be decoded shows as a black screen with
+// nothing saying why.
+void reportSkippedFrame(PGETFRAME pg, LONG position) {
+    if (pg->skipReported) return;
+    pg->skipReported = true;
+    platform::machine().service<platform::DebugOutput>().write(
+        "AVIStreamGetFrame: frame " + std::to_string(position) +
+        " cannot be decoded (damaged or unsupported data); it and any like it are skipped\n");
+}
+}  // namespace
+
 LPVOID VFWAPI AVIStreamGetFrame(PGETFRAME pg, LONG lPos) {
     AviLibrary& library = aviLibrary();
     LONG start = 0;
@@ -72,7 +86,9 @@ LPVOID VFWAPI AVIStreamGetFrame(PGETFRAME pg, LONG lPos) {
     if (timing.onDecode) timing.onDecode(lPos);
     if (uint32_t cost = timing.decodeCostMs.load()) platform::machine().host().clock->sleep(cost);
     if (lPos < start) return nullptr;
-    return const_cast<BITMAPINFOHEADER*>(pg->decoder->frame(static_cast<int>(lPos - start)));
+    const BITMAPINFOHEADER* frame = pg->decoder->frame(static_cast<int>(lPos - start));
+    if (!frame && static_cast<size_t>(lPos - start) < pg->stream->data().chunks.size()) reportSkippedFrame(pg, lPos);
+    return const_cast<BITMAPINFOHEADER*>(frame);
 }
 
 HRESULT VFWAPI AVIStreamGetFrameClose(PGETFRAME pg) {

@@ -50,21 +50,54 @@ bool createFolders(const std::string& windowsPath, std::string& error) {
     }
 }
 
-// Through a temporary file, so a running copy of the old program is not
-// overwritten in place.
-bool copyHostFile(const std::string& from, const std::string& to, fs::perms permissions, std::string& error) {
-    const std::string temporary = to + ".setup-new";
-    std::error_code failure;
-    fs::copy_file(from, temporary, fs::copy_options::overwrite_existing, failure);
-    if (!failure) fs::permissions(temporary, permissions, failure);
-    if (!failure) fs::rename(temporary, to, failure);
-    if (failure) {
-        fs::remove(temporary, failure);
-        error = "cannot copy " + from + " to " + to;
-        return false;
+// A file copied next to its place under a temporary name, and moved there
+// only once every file of the install has been copied: a full disk or any
+// other failure on the way leaves the machine as it was.
+struct StagedFile {
+    std::string temporary;
+    std::string target;
+};
+
+class Staging {
+public:
+    ~Staging() {
+        std::error_code ignored;
+        for (const StagedFile& file : files_) fs::remove(file.temporary, ignored);
     }
-    return true;
-}
+
+    bool copy(const std::string& from, const std::string& to, fs::perms permissions, std::string& error) {
+        StagedFile file{to + ".setup-new", to};
+        std::error_code failure;
+        fs::copy_file(from, file.temporary, fs::copy_options::overwrite_existing, failure);
+        if (!failure) fs::permissions(file.temporary, permissions, failure);
+        if (failure) {
+            std::error_code ignored;
+            fs::remove(file.temporary, ignored);
+            error = "cannot copy " + from + " to " + to + " (" + failure.message() + ")";
+            return false;
+        }
+        files_.push_back(file);
+        return true;
+    }
+
+    // Renames within one folder: a running copy of the old program is
+    // replaced, not overwritten in place.
+    bool commit(std::string& error) {
+        for (const StagedFile& file : files_) {
+            std::error_code failure;
+            fs::rename(file.temporary, file.target, failure);
+            if (failure) {
+                error = "cannot put " + file.target + " in place (" + failure.message() + ")";
+                return false;
+            }
+        }
+        files_.clear();
+        return true;
+    }
+
+private:
+    std::vector<StagedFile> files_;
+};
 
 class Key {
 public:
@@ -110,15 +143,27 @@ private:
     HKEY key_ = nullptr;
 };
 
-bool copyProgram(const std::string& programHostPath, std::string& error) {
+bool stageProgram(const std::string& programHostPath, Staging& staging, std::string& error) {
     std::string target;
     return hostPathOf(programPath, target, error) &&
-           copyHostFile(programHostPath, target, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+           staging.copy(programHostPath, target, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                                      fs::perms::others_read | fs::perms::others_exec,
                         error);
 }
 
-bool copyMedia(const std::string& mediaHostFolder, std::string& error) {
+// A run ended by force leaves a media file under its playing name (".avi",
+// ".wav"); left beside the new stored file it would keep the old media
+// playing.
+void removePlayingLeftovers(const std::string& storedName) {
+    const size_t dot = storedName.rfind('.');
+    if (dot == std::string::npos) return;
+    for (const char* extension : {".avi", ".wav"}) {
+        const std::string leftover = std::string(mediaFolder) + "\\" + storedName.substr(0, dot) + extension;
+        DeleteFileA(leftover.c_str());
+    }
+}
+
+bool stageMedia(const std::string& mediaHostFolder, Staging& staging, std::string& error) {
     if (!createFolders(mediaFolder, error)) return false;
     std::vector<fs::path> files;
     std::error_code failure;
@@ -132,11 +177,19 @@ bool copyMedia(const std::string& mediaHostFolder, std::string& error) {
     for (const auto& file : files) {
         std::string target;
         if (!hostPathOf(std::string(mediaFolder) + "\\" + file.filename().string(), target, error) ||
-            !copyHostFile(file.string(), target, fs::perms::owner_read | fs::perms::owner_write |
+            !staging.copy(file.string(), target, fs::perms::owner_read | fs::perms::owner_write |
                                                      fs::perms::group_read | fs::perms::others_read,
                           error))
             return false;
     }
+    return true;
+}
+
+// After the new media are in place, so that a failed install keeps them.
+bool removeLeftoversOf(const std::string& mediaHostFolder) {
+    std::error_code failure;
+    for (const auto& entry : fs::directory_iterator(mediaHostFolder, failure))
+        if (entry.is_regular_file()) removePlayingLeftovers(entry.path().filename().string());
     return true;
 }
 
@@ -211,10 +264,14 @@ bool install(const InstallSource& source, std::string& error) {
         error = "the media folder " + source.mediaHostFolder + " is not a folder";
         return false;
     }
-    // The registry first: a damaged one stops the install before any file moves.
-    return writeSettings(error) && copyMedia(source.mediaHostFolder, error) && copyProgram(source.programHostPath, error) &&
-           writeStartMenu(error) && writeUninstallEntry(error) && cancelPendingDeletion(error) &&
-           registerAsScreenSaver(error);
+    // Every file is copied before anything is replaced, and the registry is
+    // written before the files move into place: a damaged registry or a full
+    // disk stops the install with the machine as it was.
+    Staging staging;
+    return stageMedia(source.mediaHostFolder, staging, error) && stageProgram(source.programHostPath, staging, error) &&
+           writeSettings(error) && staging.commit(error) && removeLeftoversOf(source.mediaHostFolder) &&
+           writeStartMenu(error) && writeUninstallEntry(error) &&
+           cancelPendingDeletion(error) && registerAsScreenSaver(error);
 }
 
 bool installedProgram(std::string& hostPath, std::string& error) {

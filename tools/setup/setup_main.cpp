@@ -60,7 +60,13 @@ int main(int argc, char** argv) {
     if (installing && (source.programHostPath.empty() || source.mediaHostFolder.empty()))
         return usage("an install needs both --program and --media");
 
-    platform::desktop::DesktopMachine desktop;
+    const std::string folder = platform::desktop::defaultMachineFolder();
+    std::string why;
+    if (!platform::desktop::prepareMachineFolder(folder, why)) {
+        std::fprintf(stderr, "mireval-setup: no machine in %s: %s\n", folder.c_str(), why.c_str());
+        return 1;
+    }
+    platform::desktop::DesktopMachine desktop(folder);
     std::string error, hostPath;
     if (logon) {
         const platform::LogonReport report = platform::runLogon();

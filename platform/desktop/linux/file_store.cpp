@@ -31,24 +31,42 @@ void syncFolder(const std::string& folder) {
     ::close(fd);
 }
 
+// A symlink is written through: the file it leads to is the one replaced,
+// and the link stays.
+std::string realTarget(const std::string& path) {
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
+    std::error_code failure;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, failure);
+    return failure ? path : resolved.string();
+}
+
 }  // namespace
 
 bool writeFileAtomically(const std::string& path, const std::string& text) {
-    const std::filesystem::path target(path);
-    const std::string folder = target.parent_path().empty() ? "." : target.parent_path().string();
+    const std::string target = realTarget(path);
+    const std::filesystem::path where(target);
+    const std::string folder = where.parent_path().empty() ? "." : where.parent_path().string();
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
 
-    std::string temporary = path + ".XXXXXX";
+    struct stat old {};
+    const bool replaces = ::stat(target.c_str(), &old) == 0;
+    std::string temporary = target + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) return false;
     bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
+    // The new file takes the old one's mode and owner; a first file is
+    // readable by all (mkstemp makes it private; the text is no secret).
+    ok = ok && ::fchmod(fd, replaces ? (old.st_mode & 07777) : 0644) == 0;
+    ok = ok && (!replaces || (old.st_uid == ::geteuid() && old.st_gid == ::getegid()) ||
+                ::fchown(fd, old.st_uid, old.st_gid) == 0);
     ok = ::close(fd) == 0 && ok;
-    // mkstemp makes the file private; the text is no secret.
-    ok = ok && ::chmod(temporary.c_str(), 0644) == 0;
-    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) {
+        const int reason = errno;
         ::unlink(temporary.c_str());
+        errno = reason;
         return false;
     }
     syncFolder(folder);

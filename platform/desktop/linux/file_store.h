@@ -30,7 +30,10 @@ private:
 };
 
 // Replaces the file at path with text by the atomic steps above; creates the
-// folder when missing. False (and the old file untouched) on any failure.
+// folder when missing. The new file keeps the old one's mode and owner (a
+// file whose owner cannot be kept is not replaced), and a symlink at path is
+// written through to the file it names. False (errno telling why, the old
+// file untouched) on any failure.
 bool writeFileAtomically(const std::string& path, const std::string& text);
 
 // Reads a whole file. Missing: false with missing set; unreadable: false.

@@ -1,34 +1,80 @@
 #include "desktop/linux/signals.h"
 
+#include <semaphore.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 
 namespace platform::desktop {
 
 namespace {
-// A signal handler can reach nothing but process-wide state.
+constexpr int endRequests[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM};
+
+// A signal handler can reach nothing but process-wide state; sem_post is
+// safe inside it.
 std::atomic<bool> requested{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
+sem_t firstRequest;
 
-void noteRequest(int) { requested.store(true); }
+void noteRequest(int) {
+    if (!requested.exchange(true)) sem_post(&firstRequest);
+}
+
+void install(int signal, void (*handler)(int), std::vector<std::pair<int, struct sigaction>>& previous) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    struct sigaction old {};
+    sigaction(signal, &action, &old);
+    previous.emplace_back(signal, old);
+}
 }  // namespace
 
-TerminationSignals::TerminationSignals() {
+TerminationSignals::TerminationSignals(std::function<void()> lastResort) : lastResort_(std::move(lastResort)) {
     requested.store(false);
-    struct sigaction action {};
-    action.sa_handler = noteRequest;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND | SA_RESTART;
-    sigaction(SIGTERM, &action, &previousTerm_);
-    sigaction(SIGINT, &action, &previousInt_);
+    sem_init(&firstRequest, 0, 0);
+    // The thread exists before any handler can post to it.
+    watcher_ = std::thread([this] { watch(); });
+    for (int signal : endRequests) install(signal, noteRequest, previous_);
+    install(SIGPIPE, SIG_IGN, previous_);
 }
 
 TerminationSignals::~TerminationSignals() {
-    sigaction(SIGTERM, &previousTerm_, nullptr);
-    sigaction(SIGINT, &previousInt_, nullptr);
+    for (const auto& [signal, old] : previous_) sigaction(signal, &old, nullptr);
+    stopWatch();
+    sem_destroy(&firstRequest);
 }
+
+void TerminationSignals::stopWatch() {
+    if (!watcher_.joinable()) return;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        stopping_ = true;
+    }
+    stopped_.notify_all();
+    sem_post(&firstRequest);
+    watcher_.join();
+}
+
+void TerminationSignals::watch() {
+    while (sem_wait(&firstRequest) != 0 && errno == EINTR) {
+    }
+    std::unique_lock<std::mutex> guard(lock_);
+    if (stopped_.wait_for(guard, windUpBound, [this] { return stopping_; })) return;
+    std::fprintf(stderr, "mireval: the wind-up did not end within %lld s of the request to end; ending now\n",
+                 static_cast<long long>(windUpBound.count()));
+    if (lastResort_) lastResort_();
+    _exit(1);
+}
+
+void TerminationSignals::boundWindUp() { sem_post(&firstRequest); }
 
 bool TerminationSignals::pending() const { return requested.load(); }
 
+// Later signals are noted again; the wind-up bound runs from the first.
 void TerminationSignals::clear() { requested.store(false); }
 
 }  // namespace platform::desktop

@@ -1,30 +1,59 @@
-// SIGTERM and SIGINT as a request to end the screen saver.
+// The signals that ask the screen saver to end, and the bound on its wind-up.
 //
-// The first signal of either kind is noted (the handler only stores a flag)
-// and the default action comes back, so a second one ends the process at
-// once. The note is taken on the main thread by the events pump.
+// SIGTERM, SIGINT, SIGHUP (the session going away), SIGQUIT, SIGUSR1, SIGUSR2
+// and SIGALRM are requests to end. Each one is only noted (the handler
+// stores a flag and wakes the watch thread); none ends the process by
+// itself, so a burst of them cannot cut the wind-up short and leave the
+// media under their playing names. SIGPIPE is ignored. The note is taken on
+// the main thread by the events pump.
 //
-// Contract: one instance at a time, for the desktop host's lifetime; the
-// previous handlers are put back when it goes.
+// The wind-up is bounded: windUpBound after the first request the watch
+// thread calls the last resort given at construction (which puts back what
+// must be put back; it runs on the watch thread, while the main thread may
+// still be stuck, for instance in a stalled file) and ends the process with
+// exit status 1, saying so on standard error.
+//
+// Contract: one instance at a time; the previous handlers are put back when
+// it goes. stopWatch() (also done by the destructor) ends the watch thread
+// for good; call it before anything the last resort uses goes away.
 #pragma once
 
 #include <signal.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 namespace platform::desktop {
+
+constexpr std::chrono::seconds windUpBound{5};
 
 class TerminationSignals {
 public:
-    TerminationSignals();
+    explicit TerminationSignals(std::function<void()> lastResort);
     ~TerminationSignals();
     TerminationSignals(const TerminationSignals&) = delete;
     TerminationSignals& operator=(const TerminationSignals&) = delete;
 
     bool pending() const;
     void clear();
+    // Starts the wind-up bound for an end that came by another way (the
+    // display connection lost), as a first signal would.
+    void boundWindUp();
+    void stopWatch();
 
 private:
-    struct sigaction previousTerm_{};
-    struct sigaction previousInt_{};
+    void watch();
+
+    std::function<void()> lastResort_;
+    std::vector<std::pair<int, struct sigaction>> previous_;
+    std::mutex lock_;
+    std::condition_variable stopped_;
+    bool stopping_ = false;
+    std::thread watcher_;
 };
 
 }  // namespace platform::desktop

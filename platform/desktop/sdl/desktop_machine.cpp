@@ -32,6 +32,10 @@ std::string defaultMachineFolder() {
     return std::string(home ? home : ".") + "/.local/share/mireval2/machine";
 }
 
+bool prepareMachineFolder(const std::string& machineFolder, std::string& why) {
+    return prepareDriveFolder(machineFolder + "/drive_c", why);
+}
+
 struct DesktopMachine::Parts {
     explicit Parts(const std::string& folder)
         : clock(&events), store(folder), systemSettings(folder) {}
@@ -64,6 +68,7 @@ DesktopMachine::DesktopMachine(const std::string& machineFolder)
 }
 
 DesktopMachine::~DesktopMachine() {
+    parts_->events.endWatch();
     machine_.reset();
     setCurrentMachine(nullptr);
     parts_.reset();

@@ -15,6 +15,11 @@ namespace platform::desktop {
 
 std::string defaultMachineFolder();
 
+// Makes the machine folder and its drive C: when missing. False with why
+// (which folder, and the system's reason) when that cannot be done; a
+// program then reports it and ends before it builds the machine.
+bool prepareMachineFolder(const std::string& machineFolder, std::string& why);
+
 class DesktopMachine {
 public:
     explicit DesktopMachine(const std::string& machineFolder = defaultMachineFolder());

@@ -10,6 +10,26 @@ namespace {
 enum class VideoState { NotTried, Up, Unavailable };
 VideoState state = VideoState::NotTried;
 SDL_Window* saverWindow = nullptr;
+
+bool drawsIntoMemory(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// SDL picked a memory-only driver on its own (no display server reached),
+// not because SDL_VIDEODRIVER named it.
+bool fellBackToMemory() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return drawsIntoMemory(driver) && !(asked && SDL_strcasecmp(asked, driver) == 0);
+}
+
+VideoState startVideo() {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return VideoState::Unavailable;
+    if (!fellBackToMemory()) return VideoState::Up;
+    SDL_Quit();
+    SDL_SetError("no display server could be reached (DISPLAY unset or wrong)");
+    return VideoState::Unavailable;
+}
 }  // namespace
 
 bool ensureVideo() {
@@ -17,7 +37,7 @@ bool ensureVideo() {
         // Without this SDL inhibits the system's screen saver and monitor
         // power-down for as long as it runs, which a screen saver must never do.
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-        state = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0 ? VideoState::Up : VideoState::Unavailable;
+        state = startVideo();
     }
     return state == VideoState::Up;
 }
@@ -27,7 +47,7 @@ bool videoAvailable() { return state == VideoState::Up; }
 bool showsWindows() {
     if (!ensureVideo()) return false;
     const char* driver = SDL_GetCurrentVideoDriver();
-    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+    return driver && !drawsIntoMemory(driver);
 }
 
 SDL_Window* window() { return saverWindow; }

@@ -4,10 +4,11 @@
 // Contract: main thread only. ensureVideo() starts SDL's video and events on
 // first use (with the screen saver allowed, so that the monitor can still
 // power down while the saver runs) and answers false when no display can be
-// opened. showsWindows() tells whether a user can see what SDL opens: false
-// without video, and on SDL's offscreen and dummy drivers, which SDL falls
-// back to (the offscreen one with DISPLAY unset) and which draw into memory
-// only. window() is the saver's fullscreen window once the display opened
+// opened, which includes SDL falling back on its own to its offscreen or
+// dummy driver (no display server reached; SDL_GetError() then says so):
+// only a driver named in SDL_VIDEODRIVER may draw into memory.
+// showsWindows() tells whether a user can see what SDL opens: false without
+// video, and on the offscreen and dummy drivers even when named. window() is the saver's fullscreen window once the display opened
 // it, else null.
 #pragma once
 

@@ -1,12 +1,15 @@
 #include "desktop/sdl/sdl_events.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 
 #include "core/machine.h"
 #include "desktop/sdl/sdl_context.h"
 #include "desktop/sdl/sdl_display.h"
 #include "desktop/sdl/sdl_key_map.h"
+#include "desktop/x11/x11_connection_loss.h"
 #include "input/mouse_feed.h"
+#include "kernel/moved_files.h"
 #include "user/input.h"
 
 namespace platform::desktop {
@@ -54,6 +57,14 @@ int directInputButton(Uint8 button) {
     }
 }
 
+// SDL's own X connection, reachable once it has a window.
+void keepSdlConnectionOnLoss(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+        keepRunningOnLoss(info.info.x11.display);
+}
+
 DesktopDisplay* desktopDisplay() { return dynamic_cast<DesktopDisplay*>(machine().host().display); }
 
 }  // namespace
@@ -82,16 +93,26 @@ int DesktopEvents::watchMouse(void* self, SDL_Event* event) {
     return 0;
 }
 
-DesktopEvents::DesktopEvents() {
+// What may not be left as it is when the wind-up runs out of time: the
+// files the program moved (the media under their playing names).
+DesktopEvents::DesktopEvents() : signals_([] { machine().service<MovedFiles>().putBack(); }) {
     // SDL would otherwise take SIGINT and SIGTERM over when it starts and
     // turn them into its own quit event; ours end the program properly.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    watchConnectionLoss();
 }
 
 void DesktopEvents::pump() {
     if (signals_.pending() && user::inputWindow()) {
         signals_.clear();
         user::loseFocus();
+    }
+    if (connectionLost() && !lossTaken_) {
+        // SDL may wait for the dead server while it takes its window down;
+        // the bound ends the run with the media under their names anyway.
+        lossTaken_ = true;
+        signals_.boundWindUp();
+        if (user::inputWindow()) user::loseFocus();
     }
     if (auto state = monitorPower_.poll()) user::postSysCommand(SC_MONITORPOWER, *state);
     if (sleepNotice_.poll()) user::postPowerBroadcast(PBT_APMSUSPEND);
@@ -101,6 +122,8 @@ void DesktopEvents::pump() {
 DesktopEvents::~DesktopEvents() {
     if (watching_ && videoAvailable()) SDL_DelEventWatch(&DesktopEvents::watchMouse, this);
 }
+
+void DesktopEvents::endWatch() { signals_.stopWatch(); }
 
 void DesktopEvents::refreshPointer() {
     if (videoAvailable()) followWindow();
@@ -135,6 +158,7 @@ void DesktopEvents::followWindow() {
     if (SDL_Renderer* renderer = SDL_GetRenderer(current))
         SDL_RenderWindowToLogical(renderer, globalX - windowX, globalY - windowY, &x, &y);
     user::syncPointer(POINT{static_cast<LONG>(x), static_cast<LONG>(y)});
+    keepSdlConnectionOnLoss(current);
 }
 
 void DesktopEvents::pumpSdl() {

@@ -9,8 +9,12 @@
 //   buttons: WM_xBUTTONDOWN / UP;
 // - the window losing the focus, or the window manager closing it: the
 //   program's deactivation;
-// - SIGTERM and SIGINT: the same deactivation, so that the program ends as it
-//   does when the user comes back (a second signal ends the process);
+// - SIGTERM, SIGINT, SIGHUP and the other requests of linux/signals.h: the
+//   same deactivation, so that the program ends as it does when the user
+//   comes back; later signals do not cut that short, and a wind-up that
+//   takes longer than the bound ends with the moved files put back;
+// - the X server going away (x11/x11_connection_loss.h): the same
+//   deactivation, once;
 // - the monitor powering down (DPMS): WM_SYSCOMMAND SC_MONITORPOWER;
 // - the system going to sleep (login manager): WM_POWERBROADCAST PBT_APMSUSPEND.
 // The system's mouse pointer is hidden while the display's window exists.
@@ -46,6 +50,8 @@ public:
     void pump() override;
     void refreshPointer() override;
     void holdPointer(bool held) override;
+    // Ends the wind-up bound's watch; before the machine goes.
+    void endWatch();
 
 private:
     void pumpSdl();
@@ -61,6 +67,7 @@ private:
     std::atomic<bool> holdWanted_{false};
     bool held_ = false;                  // relative mode as applied, main thread
     bool watching_ = false;
+    bool lossTaken_ = false;             // the lost X connection's deactivation was posted
 };
 
 }  // namespace platform::desktop

@@ -1,7 +1,9 @@
 // The program's process on the desktop host: sets up the machine and runs the
 // program's WinMain. The process exits with WinMain's result (-1 shows as
 // 255). Linked into the program itself, so the platform's libraries never
-// depend on the program.
+// depend on the program. A machine folder that cannot be made is reported on
+// standard error and the process ends with 1 before the program runs.
+#include <cstdio>
 #include <string>
 
 #include "core/process.h"
@@ -10,7 +12,13 @@
 #include "win/entry.h"
 
 int main(int argc, char** argv) {
-    platform::desktop::DesktopMachine desktop;
+    const std::string folder = platform::desktop::defaultMachineFolder();
+    std::string why;
+    if (!platform::desktop::prepareMachineFolder(folder, why)) {
+        std::fprintf(stderr, "mireval: no machine in %s: %s\n", folder.c_str(), why.c_str());
+        return 1;
+    }
+    platform::desktop::DesktopMachine desktop(folder);
     const platform::desktop::ProgramLine line = platform::desktop::programLine(argc, argv, desktop.folder());
     return platform::startProgram({&WinMain, &programResources()}, line.commandLine, line.modulePath);
 }

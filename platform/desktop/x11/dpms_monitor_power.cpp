@@ -1,4 +1,5 @@
 #include "desktop/x11/dpms_monitor_power.h"
+#include "desktop/x11/x11_connection_loss.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/dpms.h>
@@ -30,6 +31,7 @@ bool MonitorPowerWatch::connect() {
     if (!name || !*name) return false;
     display_ = XOpenDisplay(nullptr);
     if (!display_) return false;
+    keepRunningOnLoss(display_);
     int event = 0, error = 0;
     if (!DPMSQueryExtension(display_, &event, &error) || !DPMSCapable(display_)) {
         XCloseDisplay(display_);

@@ -1,4 +1,5 @@
 #include "desktop/x11/x11_saver_settings.h"
+#include "desktop/x11/x11_connection_loss.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/dpms.h>
@@ -108,6 +109,7 @@ std::unique_ptr<SettingsServer> openX11SaverSettings() {
     if (!name || !*name) return nullptr;
     Display* display = XOpenDisplay(nullptr);
     if (!display) return nullptr;
+    keepRunningOnLoss(display);
     int event, error;
     const bool dpms = DPMSQueryExtension(display, &event, &error) && DPMSCapable(display);
     return std::make_unique<X11SaverSettings>(display, dpms);
