@@ -2,36 +2,12 @@
 
 #include <SDL2/SDL.h>
 
-extern "C" {
-#include <libswscale/swscale.h>
-}
-
 namespace platform::desktop {
 
 namespace {
 
-// Bilinear: at 800x600 to 1440x1080 it costs little more than nearest
-// (see the closing measurements in bench/side_by_side.sh's runs) and keeps
-// the logo's edges and the menu's text smooth instead of blocky.
-constexpr int scaleFlags = SWS_BILINEAR;
-
-AVPixelFormat frameFormat(int bitsPerPixel) {
-    // X8R8G8B8 in memory is B, G, R, X.
-    return bitsPerPixel == 16 ? AV_PIX_FMT_RGB565LE : AV_PIX_FMT_BGR0;
-}
-
-// The window framebuffer's format as libswscale names it; none for one it
-// cannot write.
-AVPixelFormat surfaceFormat(Uint32 format) {
-    switch (format) {
-        case SDL_PIXELFORMAT_RGB888:
-        case SDL_PIXELFORMAT_ARGB8888: return AV_PIX_FMT_BGR0;
-        case SDL_PIXELFORMAT_BGR888:
-        case SDL_PIXELFORMAT_ABGR8888: return AV_PIX_FMT_RGB0;
-        case SDL_PIXELFORMAT_RGB565: return AV_PIX_FMT_RGB565LE;
-        default: return AV_PIX_FMT_NONE;
-    }
-}
+// X8R8G8B8 frames leave the top byte 0, so they go in as XRGB.
+Uint32 frameFormat(int bitsPerPixel) { return bitsPerPixel == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888; }
 
 }  // namespace
 
@@ -56,26 +32,17 @@ CpuPresenter::CpuPresenter(SDL_Window* window, SDL_Renderer* mouseMapping, int w
 
 CpuPresenter::~CpuPresenter() {
     SDL_DelEventWatch(&CpuPresenter::watchEvents, this);
-    sws_freeContext(scaler_);
     SDL_DestroyRenderer(mouseMapping_);
 }
 
 // Follows the window's framebuffer, which SDL makes anew when the window
-// changes size, and the scaler and picture place that go with it.
+// changes size, and the picture's place in it.
 bool CpuPresenter::fitSurface() {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return false;
     if (surface == surface_ && surface->w == surfaceWidth_ && surface->h == surfaceHeight_) return true;
-    const AVPixelFormat target = surfaceFormat(surface->format->format);
-    if (target == AV_PIX_FMT_NONE) {
-        SDL_SetError("the window's framebuffer is %s", SDL_GetPixelFormatName(surface->format->format));
-        return false;
-    }
     picture_ = letterbox(width_, height_, surface->w, surface->h);
     if (picture_.width <= 0 || picture_.height <= 0) return false;
-    scaler_ = sws_getCachedContext(scaler_, width_, height_, frameFormat(bitsPerPixel_), picture_.width,
-                                   picture_.height, target, scaleFlags, nullptr, nullptr, nullptr);
-    if (!scaler_) return false;
     surface_ = surface;
     surfaceWidth_ = surface->w;
     surfaceHeight_ = surface->h;
@@ -85,27 +52,25 @@ bool CpuPresenter::fitSurface() {
 
 void CpuPresenter::drawBars() { SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0)); }
 
-// The whole frame is scaled even for a small change: the filter reaches
-// across the change's edges, and a part scaled alone would show seams.
+// The whole frame is scaled even for a small change: nearest-neighbour
+// scaling of a part alone would not land on the same screen pixels.
 void CpuPresenter::upload(const FrameView& frame, const FrameArea&) {
-    uploaded_ = fitSurface();
-    if (!uploaded_) return;
+    uploaded_ = false;
+    if (!fitSurface()) return;
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(frame.pixels), frame.width,
+                                                             frame.height, frame.bitsPerPixel, frame.pitch,
+                                                             frameFormat(frame.bitsPerPixel));
+    if (!source) return;
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
     // The bars (and everything else) go to the screen again only after an
     // expose or a new size; otherwise only the picture's place is sent.
     if (exposed_.exchange(false)) {
         drawBars();
         wholeWindow_ = true;
     }
-    if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
-    const int bytes = surface_->format->BytesPerPixel;
-    uint8_t* target = static_cast<uint8_t*>(surface_->pixels) + static_cast<ptrdiff_t>(picture_.y) * surface_->pitch +
-                      static_cast<ptrdiff_t>(picture_.x) * bytes;
-    const uint8_t* const source[4] = {frame.pixels, nullptr, nullptr, nullptr};
-    const int sourcePitch[4] = {frame.pitch, 0, 0, 0};
-    uint8_t* const targets[4] = {target, nullptr, nullptr, nullptr};
-    const int targetPitch[4] = {surface_->pitch, 0, 0, 0};
-    sws_scale(scaler_, source, sourcePitch, 0, frame.height, targets, targetPitch);
-    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    SDL_Rect place{picture_.x, picture_.y, picture_.width, picture_.height};
+    uploaded_ = SDL_BlitScaled(source, nullptr, surface_, &place) == 0;
+    SDL_FreeSurface(source);
 }
 
 void CpuPresenter::present() {

@@ -1,7 +1,9 @@
 // The CPU path, for machines whose renderer is a software rasteriser: each
-// frame is scaled by libswscale straight into the window's framebuffer
-// (SDL's window surface, shared memory on X11) at its letterboxed place, and
-// only that place is sent to the screen. The black bars are drawn when the
+// frame is scaled by SDL's blitter, nearest neighbour, straight into the
+// window's framebuffer (SDL's window surface, shared memory on X11) at its
+// letterboxed place, and only that place is sent to the screen. Nearest
+// costs 0.8 ms for 800x600 to 1440x1080, SDL's linear stretch 3.6 ms and
+// libswscale's bilinear 13 ms; the video is soft enough not to show it. The black bars are drawn when the
 // window is exposed or changes size, never per frame.
 //
 // SDL ties the mapping of mouse positions and steps into mode coordinates
@@ -19,7 +21,6 @@
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Window;
-struct SwsContext;
 union SDL_Event;
 
 namespace platform::desktop {
@@ -47,7 +48,6 @@ private:
     int surfaceWidth_ = 0;
     int surfaceHeight_ = 0;
     PictureRect picture_;
-    SwsContext* scaler_ = nullptr;
     std::atomic<bool> exposed_{true};
     bool wholeWindow_ = false;  // the bars were drawn: send everything
     bool uploaded_ = false;

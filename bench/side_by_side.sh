@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# The whole saver against a plain video player, mpv, playing the same demo
+# video full screen under a private Xvfb at 1920x1080 without a GPU. The two
+# run alternately, three rounds each, SECONDS (20 by default) a round.
+#
+#   bash bench/side_by_side.sh MIREVAL MIREVAL-SETUP MIREVAL-MEDIAGEN [SECONDS]
+#
+# Prints, per round and as medians with the saver/mpv ratio:
+#   - CPU per presented frame: user+system time of the whole process over
+#     the round, divided by its presents (the saver's MIREVAL_PRESENT_COUNT;
+#     mpv's estimated frame number less its dropped frames, summed over the
+#     loops by polling its IPC socket);
+#   - presents per second over the round;
+#   - peak RSS (VmHWM);
+#   - exec to the first non-black picture in the screen's centre, polled;
+#   - SIGTERM to exit.
+# MIREVAL_RENDERER in the environment reaches the saver (gpu, cpu or unset
+# for its own choice). mpv comes from the distribution, for this benchmark
+# only; the test command does not run this script.
+source "$(dirname "$0")/../tests/desktop/lib/desktop_run.bash"
+seconds=${4:-20}
+rounds=${ROUNDS:-3}
+
+if ! command -v mpv >/dev/null; then
+  sudo_cmd=; [ "$(id -u)" -ne 0 ] && sudo_cmd=sudo
+  $sudo_cmd apt-get install -y --no-install-recommends mpv >/dev/null
+fi
+
+start_screen() {
+  mkfifo "$work/displayfd"
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  read -r -t 20 display_number <"$work/displayfd" || fail "Xvfb did not start"
+  export DISPLAY=:$display_number
+}
+
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+
+# Waits for the first picture with anything brighter than near-black in the
+# screen's centre; prints the milliseconds since $1.
+first_picture_after() {
+  local started=$1
+  for _ in $(seq 400); do
+    local top
+    top=$(import -window root -crop 400x300+760+390 +repage -format '%[fx:maxima]' info: 2>/dev/null || echo 0)
+    if awk -v t="$top" 'BEGIN { exit !(t > 0.15) }'; then echo $(( $(now_ms) - started )); return; fi
+    sleep 0.02
+  done
+  echo -1
+}
+
+cpu_ms() {  # utime + stime of a process, in ms
+  local stat fields
+  stat=$(<"/proc/$1/stat")
+  fields=(${stat##*) })
+  echo $(( (fields[11] + fields[12]) * 1000 / $(getconf CLK_TCK) ))
+}
+
+peak_rss_mb() { awk '/VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
+
+terminate_ms() {
+  local pid=$1 started
+  started=$(now_ms)
+  kill -TERM "$pid"
+  while kill -0 "$pid" 2>/dev/null; do sleep 0.005; done
+  wait "$pid" 2>/dev/null || true
+  echo $(( $(now_ms) - started ))
+}
+
+mpv_property() {
+  python3 - "$work/mpv.sock" "$1" <<'PY'
+import json, socket, sys
+s = socket.socket(socket.AF_UNIX)
+s.settimeout(1)
+try:
+    s.connect(sys.argv[1])
+    s.sendall(json.dumps({"command": ["get_property", sys.argv[2]]}).encode() + b"\n")
+    for line in s.makefile():
+        reply = json.loads(line)
+        if "error" in reply:
+            print(reply.get("data", 0) if reply["error"] == "success" else 0)
+            break
+except OSError:
+    print(0)
+PY
+}
+
+# Plays one round; prints "cpu_ms presents rss_mb first_ms term_ms".
+round_saver() {
+  rm -f "$work/presents"
+  local started pid first cpu rss
+  started=$(now_ms)
+  MIREVAL_PRESENT_COUNT=$work/presents SDL_AUDIODRIVER=dummy "$installed" /s >"$work/saver.log" 2>&1 &
+  pid=$!
+  first=$(first_picture_after "$started")
+  sleep "$seconds"
+  cpu=$(cpu_ms "$pid"); rss=$(peak_rss_mb "$pid")
+  local term; term=$(terminate_ms "$pid")
+  echo "$cpu $(cat "$work/presents" 2>/dev/null || echo 0) $rss $first $term"
+}
+
+round_mpv() {
+  rm -f "$work/mpv.sock"
+  local started pid first cpu rss total=0 last=0 frame
+  started=$(now_ms)
+  mpv --no-config --vo=x11 --ao=null --fs --loop-file=inf --really-quiet --no-osc --osd-level=0 \
+    --input-ipc-server="$work/mpv.sock" "$work/demo.avi" >"$work/mpv.log" 2>&1 &
+  pid=$!
+  first=$(first_picture_after "$started")
+  local until=$(( $(now_ms) + seconds * 1000 ))
+  while [ "$(now_ms)" -lt "$until" ]; do
+    frame=$(mpv_property estimated-frame-number)
+    [ "$frame" -lt "$last" ] && total=$(( total + last ))
+    last=$frame
+    sleep 0.1
+  done
+  total=$(( total + last - $(mpv_property frame-drop-count) ))
+  cpu=$(cpu_ms "$pid"); rss=$(peak_rss_mb "$pid")
+  local term; term=$(terminate_ms "$pid")
+  echo "$cpu $total $rss $first $term"
+}
+
+install_product
+cp "$media_folder/screen0.dat" "$work/demo.avi"
+start_screen
+: >"$work/saver.rounds"; : >"$work/mpv.rounds"
+for round in $(seq "$rounds"); do
+  echo "round $round: saver $(round_saver | tee -a "$work/saver.rounds")"
+  echo "round $round: mpv   $(round_mpv | tee -a "$work/mpv.rounds")"
+done
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+figure() {  # program, awk expression over cpu presents rss first term
+  awk -v s="$seconds" "{ cpu=\$1; presents=\$2; rss=\$3; first=\$4; term=\$5; print ($2) }" "$work/$1.rounds" | median
+}
+report() {
+  local name=$1 expression=$2 unit=$3 saver mpv
+  saver=$(figure saver "$expression"); mpv=$(figure mpv "$expression")
+  printf '%-32s %10.2f %10.2f %8.2fx  %s\n' "$name" "$saver" "$mpv" \
+    "$(awk -v a="$saver" -v b="$mpv" 'BEGIN { print (b > 0 ? a / b : 0) }')" "$unit"
+}
+printf '\n%-32s %10s %10s %9s\n' "at 1920x1080, medians of $rounds" saver mpv ratio
+report "CPU per presented frame" "presents > 0 ? cpu / presents : 0" ms
+report "presents per second" "presents / s" "/s"
+report "peak RSS" "rss" MB
+report "exec to first picture" "first" ms
+report "SIGTERM to exit" "term" ms
