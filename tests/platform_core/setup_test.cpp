@@ -191,3 +191,60 @@ TEST_F(SetupTest, DamagedRegistryStopsTheInstallBeforeAnyFileMoves) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run ended by force left the old video under its playing name; beside the
+// new stored file it would keep playing.
+TEST_F(SetupTest, ReinstallingRemovesPlayingNameLeftovers) {
+    ASSERT_EQ(setup(install()).code, 0);
+    const std::string folder = machine + "/drive_c/Program Files/Lirapix/Screen Savers/Mireval 2";
+    fs::rename(folder + "/screen0.dat", folder + "/screen0.avi");
+    fs::copy_file(folder + "/screen1.dat", folder + "/screen1.wav");
+    const SetupRun run = setup(install());
+    ASSERT_EQ(run.code, 0) << run.output;
+    EXPECT_TRUE(fs::exists(folder + "/screen0.dat"));
+    EXPECT_FALSE(fs::exists(folder + "/screen0.avi"));
+    EXPECT_FALSE(fs::exists(folder + "/screen1.wav"));
+}
+
+// A copy that fails (here the program's place is taken by a folder, as a
+// full disk would fail it) says why and leaves no half install: no media,
+// no settings.
+TEST_F(SetupTest, AFailedCopyLeavesTheMachineAsItWas) {
+    fs::create_directories(machine + "/drive_c/WINDOWS/Mireval 2.scr.setup-new/in the way");
+    const SetupRun run = setup(install());
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.output.find("cannot copy"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("("), std::string::npos) << "the system's reason: " << run.output;
+    const std::string folder = machine + "/drive_c/Program Files/Lirapix/Screen Savers/Mireval 2";
+    for (const char* file : {"screen0.dat", "screen0.dat.setup-new", "l_0000.dat"})
+        EXPECT_FALSE(fs::exists(folder + "/" + file)) << file;
+    platform::desktop::DesktopMachine desktop(machine);
+    EXPECT_EQ(text(HKEY_LOCAL_MACHINE, settingsKey, "Media path"), "<no key>");
+}
+
+struct UnmakeableCase {
+    const char* name;
+    const char* machineBelow;  // below a plain file at root/blocker
+};
+
+class UnmakeableMachine : public SetupTest, public ::testing::WithParamInterface<UnmakeableCase> {};
+
+// Said with the folder and the reason, exit 1; never an uncaught exception
+// (exit 134).
+TEST_P(UnmakeableMachine, IsReportedAndTheSetupEnds) {
+    std::ofstream(root + "/blocker") << "a file";
+    machine = root + "/blocker" + GetParam().machineBelow;
+    const SetupRun run = setup(install());
+    EXPECT_EQ(run.code, 1) << run.output;
+    EXPECT_NE(run.output.find("cannot create the folder"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(root + "/blocker"), std::string::npos) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Setup, UnmakeableMachine,
+                         ::testing::Values(UnmakeableCase{"ParentIsAFile", "/machine"},
+                                           UnmakeableCase{"MachineIsAFile", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -43,7 +43,13 @@ TerminationSignals::TerminationSignals(std::function<void()> lastResort) : lastR
 }
 
 TerminationSignals::~TerminationSignals() {
-    for (const auto& [signal, old] : previous_) sigaction(signal, &old, nullptr);
+    // The program has ended by now: a request still arriving (the rest of
+    // a burst) must not kill the process on its way out.
+    for (const auto& [signal, old] : previous_) {
+        struct sigaction after = old;
+        if (after.sa_handler == SIG_DFL && signal != SIGPIPE) after.sa_handler = SIG_IGN;
+        sigaction(signal, &after, nullptr);
+    }
     stopWatch();
     sem_destroy(&firstRequest);
 }

@@ -14,7 +14,9 @@
 // exit status 1, saying so on standard error.
 //
 // Contract: one instance at a time; the previous handlers are put back when
-// it goes. stopWatch() (also done by the destructor) ends the watch thread
+// it goes, except that a default (fatal) action becomes "ignore": the
+// process is then on its way out, and the tail of a burst must not kill it
+// before it exits. stopWatch() (also done by the destructor) ends the watch thread
 // for good; call it before anything the last resort uses goes away.
 #pragma once
 

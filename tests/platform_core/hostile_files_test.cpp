@@ -1,0 +1,127 @@
+// Files the host makes odd: FIFOs on drive C:, folders that cannot be made,
+// a registry file with its own mode, owner or symlink, moved files put back.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "desktop/linux/file_store.h"
+#include "kernel/drive.h"
+#include "kernel/moved_files.h"
+#include "sim/sim_machine.h"
+#include "win/crt.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        std::string pattern = (fs::temp_directory_path() / "mireval-hostile-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path = pattern;
+    }
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    std::string path;
+};
+
+std::string contents(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Opening a FIFO for reading waits for a writer; the test would hang, not fail.
+TEST(HostileFiles, AFifoOnDriveCIsRefusedWithoutWaiting) {
+    platform::sim::SimMachine sim;
+    const std::string fifo = sim.driveFolder() + "/pipe.dat";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    for (const char* mode : {"rb", "r+b", "wb"}) {
+        EXPECT_EQ(crt::fopen("C:\\pipe.dat", mode), nullptr) << mode;
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED)) << mode;
+    }
+    AVIFileInit();
+    PAVIFILE file = nullptr;
+    EXPECT_NE(AVIFileOpenA(&file, "C:\\pipe.dat", OF_READ, nullptr), 0);
+    AVIFileExit();
+}
+
+TEST(HostileFiles, AFolderThatCannotBeMadeIsReportedNotThrown) {
+    TemporaryFolder root;
+    std::ofstream(root.path + "/file") << "x";
+    std::string why;
+    EXPECT_FALSE(platform::prepareDriveFolder(root.path + "/file/drive_c", why));
+    EXPECT_NE(why.find("cannot create the folder " + root.path + "/file/drive_c"), std::string::npos) << why;
+    EXPECT_FALSE(platform::prepareDriveFolder(root.path + "/file", why));
+    EXPECT_NE(why.find("cannot create the folder " + root.path + "/file: "), std::string::npos) << why;
+    EXPECT_TRUE(platform::prepareDriveFolder(root.path + "/new/drive_c", why)) << why;
+    EXPECT_TRUE(fs::is_directory(root.path + "/new/drive_c/WINDOWS"));
+}
+
+TEST(HostileFiles, AtomicWritesKeepModeAndOwner) {
+    TemporaryFolder root;
+    const std::string file = root.path + "/registry.txt";
+    std::ofstream(file) << "old";
+    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+    const bool canGiveAway = ::geteuid() == 0;
+    if (canGiveAway) {
+        ASSERT_EQ(::chown(file.c_str(), 4321, 4321), 0);
+    }
+    ASSERT_TRUE(platform::desktop::writeFileAtomically(file, "new"));
+    struct stat info;
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    if (canGiveAway) {
+        EXPECT_EQ(info.st_uid, 4321u);
+        EXPECT_EQ(info.st_gid, 4321u);
+    }
+    EXPECT_EQ(contents(file), "new");
+}
+
+TEST(HostileFiles, AtomicWritesGoThroughASymlinkToItsTarget) {
+    TemporaryFolder root;
+    fs::create_directories(root.path + "/real");
+    const std::string target = root.path + "/real/registry.txt", link = root.path + "/registry.txt";
+    std::ofstream(target) << "old";
+    fs::create_symlink(target, link);
+    ASSERT_TRUE(platform::desktop::writeFileAtomically(link, "new"));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(contents(target), "new");
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(root.path + "/real")) ++entries;
+    EXPECT_EQ(entries, 1) << "no temporary file left behind";
+}
+
+// What the wind-up bound relies on: every file MoveFileA moved goes back,
+// a file moved back already is not touched, a taken old name is left alone.
+TEST(HostileFiles, MovedFilesGoBackUnderTheirOldNames) {
+    platform::sim::SimMachine sim;
+    const std::string drive = sim.driveFolder();
+    for (const char* name : {"a.dat", "b.dat", "c.dat"}) std::ofstream(drive + "/" + name) << name;
+    ASSERT_TRUE(MoveFileA("C:\\a.dat", "C:\\a.avi"));
+    ASSERT_TRUE(MoveFileA("C:\\a.avi", "C:\\a.tmp"));
+    ASSERT_TRUE(MoveFileA("C:\\b.dat", "C:\\b.wav"));
+    ASSERT_TRUE(MoveFileA("C:\\b.wav", "C:\\b.dat"));
+    ASSERT_TRUE(MoveFileA("C:\\c.dat", "C:\\c.avi"));
+    std::ofstream(drive + "/c.dat") << "new";
+    platform::machine().service<platform::MovedFiles>().putBack();
+    EXPECT_EQ(contents(drive + "/a.dat"), "a.dat");
+    EXPECT_FALSE(fs::exists(drive + "/a.tmp"));
+    EXPECT_EQ(contents(drive + "/b.dat"), "b.dat");
+    EXPECT_EQ(contents(drive + "/c.dat"), "new");
+    EXPECT_EQ(contents(drive + "/c.avi"), "c.dat");
+}
+
+}  // namespace
