@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstdio>
+
 #include "graphics/display.h"
 #include "graphics/frame_buffer.h"
 #include "graphics/software_cursor.h"
@@ -17,6 +19,7 @@ constexpr int playOrderLength = sizeof(playOrder) / sizeof(playOrder[0]);
 
 struct FrameLoop {
     int playIndex;
+    bool skipReported;  // a frame of another layout was named on the debug output
 };
 
 MediaTrack& playingTrack(const FrameLoop& loop) { return mediaTracks[playOrder[loop.playIndex]]; }
@@ -32,11 +35,28 @@ MediaTrack& advanceVideo(FrameLoop& loop) {
     return next;
 }
 
+// A video whose frames the buffer cannot take would leave the screen black
+// without a word; the first such frame says why, once per run.
+void reportSkippedFrame(FrameLoop& loop, const BITMAPINFOHEADER* frame) {
+    if (loop.skipReported) return;
+    loop.skipReported = true;
+    char line[192];
+    std::snprintf(line, sizeof(line),
+                  "frame loop: skipped a %dx%d %u-bit frame (compression 0x%08X, header %u bytes); the frame buffer "
+                  "takes %dx%d %u-bit BI_RGB\n",
+                  static_cast<int>(frame->biWidth), static_cast<int>(frame->biHeight),
+                  static_cast<unsigned>(frame->biBitCount), static_cast<unsigned>(frame->biCompression),
+                  static_cast<unsigned>(frame->biSize), static_cast<int>(frameWidth), static_cast<int>(frameHeight),
+                  static_cast<unsigned>(frameBitsPerPixel));
+    OutputDebugStringA(line);
+}
+
 // The decoded frame with the menu over it, onto the back buffer. A frame of
 // another layout is not copied: the buffer keeps the last frame that fit.
-void composeFrame(HDC dc, const RECT& destination, const BITMAPINFOHEADER* frame, MediaTrack& track) {
+void composeFrame(FrameLoop& loop, HDC dc, const RECT& destination, const BITMAPINFOHEADER* frame,
+                  MediaTrack& track) {
     FrameBuffer* buffer = sessionState.frameBuffer;
-    copyFrameIntoBuffer(buffer, frame);
+    if (!copyFrameIntoBuffer(buffer, frame)) reportSkippedFrame(loop, frame);
     drawMenuPictures(buffer);
     drawFrame(dc, &destination, &buffer->header, &track);
     drawMenuText(dc);
@@ -60,7 +80,7 @@ void presentFrame(FrameLoop& loop) {
     BITMAPINFOHEADER* frame = fetchFrame(&track);
     HDC dc = nullptr;
     if (frame && SUCCEEDED(display.backBuffer->GetDC(&dc))) {
-        composeFrame(dc, destination, frame, track);
+        composeFrame(loop, dc, destination, frame, track);
         display.backBuffer->ReleaseDC(dc);
     }
     // No cursor redraw of the input thread may fall between the cursor drawn
@@ -76,7 +96,7 @@ void presentFrame(FrameLoop& loop) {
 }  // namespace
 
 void runFrameLoop() {
-    FrameLoop loop{0};
+    FrameLoop loop{0, false};
     for (;;) {
         MSG message;
         if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "display/display_adapter.h"
+#include "kernel/debug_output.h"
 #include "menu/menu_controller.h"
 #include "session/session_fixture.h"
 #include "shell/display_properties.h"
@@ -78,6 +79,11 @@ TEST(NormalRun, AFrameOfAnotherSizeIsNotCopiedAndTheRunGoesOn) {
     for (const platform::sim::CapturedFrame& frame : machine.sim.display.frames)
         ASSERT_EQ(frame.rgb(400, 300), (platform::sim::PixelRgb{0, 0, 0}));
     EXPECT_EQ(machine.mediaFiles(), storedNames);
+    // The black screen is explained once on the debug output, not per frame.
+    int skipLines = 0;
+    for (const std::string& text : platform::machine().service<platform::DebugOutput>().texts())
+        if (text.find("skipped a 640x480 24-bit frame") != std::string::npos) ++skipLines;
+    EXPECT_EQ(skipLines, 1);
 }
 
 TEST(NormalRun, AOneFrameVideoShowsFrameZeroAlways) {
