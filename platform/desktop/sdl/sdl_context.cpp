@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "desktop/x11/x11_connection_loss.h"
+
 namespace platform::desktop {
 
 namespace {
@@ -54,7 +56,8 @@ SDL_Window* window() { return saverWindow; }
 void setWindow(SDL_Window* w) { saverWindow = w; }
 
 void shutdownVideo() {
-    if (state == VideoState::Up) SDL_Quit();
+    // SDL's own clean-up would wait for an X server that has gone.
+    if (state == VideoState::Up && !connectionLost()) SDL_Quit();
     state = VideoState::NotTried;
     saverWindow = nullptr;
 }

@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include "desktop/x11/x11_connection_loss.h"
+
 namespace platform::desktop {
 
 namespace {
@@ -32,7 +34,8 @@ CpuPresenter::CpuPresenter(SDL_Window* window, SDL_Renderer* mouseMapping, int w
 
 CpuPresenter::~CpuPresenter() {
     SDL_DelEventWatch(&CpuPresenter::watchEvents, this);
-    SDL_DestroyRenderer(mouseMapping_);
+    // A renderer of a server that has gone would keep SDL waiting for ever.
+    if (!connectionLost()) SDL_DestroyRenderer(mouseMapping_);
 }
 
 // Follows the window's framebuffer, which SDL makes anew when the window

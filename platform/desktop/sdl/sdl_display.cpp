@@ -10,6 +10,7 @@
 #include "desktop/sdl/sdl_context.h"
 #include "desktop/sdl/sdl_cpu_presenter.h"
 #include "desktop/sdl/sdl_gpu_presenter.h"
+#include "desktop/x11/x11_connection_loss.h"
 
 namespace platform::desktop {
 
@@ -105,6 +106,7 @@ bool DesktopDisplay::open(int width, int height, int bitsPerPixel) {
 }
 
 void DesktopDisplay::show(const FrameView& frame, const FrameArea& changed) {
+    if (connectionLost()) return;  // a dead X server would keep SDL waiting for ever
     presenter_->upload(frame, changed);
     presenter_->present();
     ++presents_;
@@ -153,7 +155,7 @@ void DesktopDisplay::showDrawn(const FrameView& frame, const FrameArea& changed)
 }
 
 void DesktopDisplay::presentDrawn() {
-    if (!presenter_) return;
+    if (!presenter_ || connectionLost()) return;
     {
         std::lock_guard<std::mutex> guard(drawnLock_);
         if (!drawnPending_) return;
@@ -206,6 +208,12 @@ void DesktopDisplay::close() {
         stagedPitch_ = 0;
     }
     presenter_.reset();
+    // Once the X server has gone, SDL would wait for it for ever to destroy
+    // the window; SDL keeps it, and the process ends soon.
+    if (window_ && connectionLost()) {
+        if (platform::desktop::window() == window_) setWindow(nullptr);
+        window_ = nullptr;
+    }
     if (window_) {
         if (platform::desktop::window() == window_) setWindow(nullptr);
         SDL_DestroyWindow(window_);

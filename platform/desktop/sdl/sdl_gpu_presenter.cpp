@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include "desktop/x11/x11_connection_loss.h"
+
 namespace platform::desktop {
 
 std::unique_ptr<GpuPresenter> GpuPresenter::create(SDL_Renderer* renderer, int width, int height, int bitsPerPixel) {
@@ -24,6 +26,8 @@ GpuPresenter::GpuPresenter(SDL_Renderer* renderer, SDL_Texture* texture, int bit
     : renderer_(renderer), texture_(texture), bytesPerPixel_(bitsPerPixel / 8) {}
 
 GpuPresenter::~GpuPresenter() {
+    // A renderer of a server that has gone would keep SDL waiting for ever.
+    if (connectionLost()) return;
     SDL_DestroyTexture(texture_);
     SDL_DestroyRenderer(renderer_);
 }
