@@ -15,23 +15,14 @@
 #include "resources/resource_ids.h"
 #include "shell/design_space.h"
 #include "support/saver_machine.h"
+#include "support/plain_window.h"
 
 namespace {
-
-LRESULT CALLBACK plainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(window, message, wParam, lParam);
-}
 
 // The saver's display and cursor on a sim machine, as the session sets them up.
 struct CursorOnDisplay {
     CursorOnDisplay() {
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = plainProcedure;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.lpszClassName = "CursorBench";
-        RegisterClassA(&windowClass);
-        window = CreateWindowExA(0, "CursorBench", "Cursor", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
+        window = createPlainWindow("CursorBench", "Cursor");
         screenWidth = designWidth;
         screenHeight = designHeight;
         sim.display.keepFrames = 1;

@@ -23,14 +23,11 @@
 #include "sound/sound_streamer.h"
 #include "support/media_fixtures.h"
 #include "support/saver_machine.h"
+#include "support/plain_window.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-LRESULT CALLBACK plainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(window, message, wParam, lParam);
-}
 
 // The demo media with the menu's pictures, the display, the menu started.
 struct MenuFrames {
@@ -41,13 +38,7 @@ struct MenuFrames {
         fs::create_directories(folder);
         for (const fs::directory_entry& file : fs::directory_iterator(demo))
             fs::copy_file(file.path(), folder / file.path().filename());
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = plainProcedure;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.lpszClassName = "MenuBench";
-        RegisterClassA(&windowClass);
-        window = CreateWindowExA(0, "MenuBench", "Menu", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
+        window = createPlainWindow("MenuBench", "Menu");
         screenWidth = designWidth;
         screenHeight = designHeight;
         sim.display.keepFrames = 1;

@@ -4,27 +4,14 @@
 #include "graphics/software_cursor.h"
 #include "resources/resource_ids.h"
 #include "shell/design_space.h"
-
-namespace {
-
-LRESULT CALLBACK plainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-}  // namespace
+#include "support/plain_window.h"
 
 uint32_t backgroundPattern(int x, int y) {
     return static_cast<uint32_t>(((x * 7) & 0xFF) << 16 | ((y * 5) & 0xFF) << 8 | ((x + y) & 0x7F) | 0x80);
 }
 
 CursorTest::CursorTest() {
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = plainProcedure;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "CursorTest";
-    RegisterClassA(&windowClass);
-    window = CreateWindowExA(0, "CursorTest", "Cursor", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr,
-                             GetModuleHandleA(nullptr), nullptr);
+    window = createPlainWindow("CursorTest", "Cursor");
     SetForegroundWindow(window);
     screenWidth = designWidth;
     screenHeight = designHeight;

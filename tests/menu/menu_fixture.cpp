@@ -10,25 +10,12 @@
 #include "shell/session.h"
 #include "sound/sound_streamer.h"
 #include "support/media_fixtures.h"
+#include "support/plain_window.h"
 
 namespace fs = std::filesystem;
 
-namespace {
-
-LRESULT CALLBACK plainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-}  // namespace
-
 MenuTest::MenuTest() {
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = plainProcedure;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "MenuTest";
-    RegisterClassA(&windowClass);
-    window = CreateWindowExA(0, "MenuTest", "Menu", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr,
-                             GetModuleHandleA(nullptr), nullptr);
+    window = createPlainWindow("MenuTest", "Menu");
     runState.session = createSaverSession();
     runState.session->window = window;
     screenWidth = designWidth;
