@@ -14,7 +14,6 @@ namespace {
 
 constexpr char shellFoldersKey[] = "Software\\MicroSoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 constexpr char runOnceKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
-constexpr char productFolderEnd[] = "\\Lirapix\\Screen Savers\\Mireval 2";
 constexpr int pathSize = MAX_PATH + 1;
 constexpr int levelsRemoved = 3;
 
@@ -77,7 +76,12 @@ void registerProgramDeletion(const char* windowsFolder) {
 
 }  // namespace
 
-bool isProductFolder(const char* folder) { return endsWithNoCase(folder, productFolderEnd); }
+// The product's own folder ends in "\" and its own folder's path, in any case.
+bool isProductFolder(const char* folder) {
+    const size_t length = std::strlen(folder);
+    const size_t own = std::strlen(product::ownFolder);
+    return length > own && folder[length - own - 1] == '\\' && endsWithNoCase(folder, product::ownFolder);
+}
 
 void clearFolder(const char* folder) {
     // The media path is a registry text anyone can change: only the

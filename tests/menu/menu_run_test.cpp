@@ -18,6 +18,7 @@
 #include "sim/sim_machine.h"
 #include "support/media_fixtures.h"
 #include "support/saver_machine.h"
+#include "resources/product.h"
 
 namespace fs = std::filesystem;
 using platform::sim::CapturedFrame;
@@ -26,8 +27,8 @@ using platform::sim::SimEvents;
 
 namespace {
 
-constexpr char settingsKey[] = "SOFTWARE\\Lirapix\\Screen Savers\\Mireval 2";
-constexpr char mediaPath[] = "C:\\Program Files\\Lirapix\\Screen Savers\\Mireval 2";
+constexpr const char* settingsKey = product::settingsKey;
+constexpr const char* mediaPath = product::mediaFolder;
 // Frames for a fade (13 ticks of the 50 ms timer; the sim frame loop sees
 // one every second frame) and a margin.
 constexpr size_t fadeFrames = 30;

@@ -15,6 +15,7 @@
 #include "desktop/linux/file_store.h"
 #include "desktop/settings/desktop_system_settings.h"
 #include "support/private_x_server.h"
+#include "resources/product.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ protected:
     std::string folder;
 };
 
-constexpr char settingsKey[] = "SOFTWARE\\Lirapix\\Screen Savers\\Mireval 2";
+constexpr const char* settingsKey = product::settingsKey;
 
 TEST_F(MachineFolder, RegistrySurvivesARestart) {
     const BYTE version[] = {'-', '1'};

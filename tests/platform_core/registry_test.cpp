@@ -9,10 +9,11 @@
 
 #include "registry/registry.h"
 #include "sim/sim_machine.h"
+#include "resources/product.h"
 
 namespace {
 
-constexpr char settingsKey[] = "SOFTWARE\\Lirapix\\Screen Savers\\Mireval 2";
+constexpr const char* settingsKey = product::settingsKey;
 using Bytes = std::vector<uint8_t>;
 
 Bytes bytes(const std::string& text) { return Bytes(text.begin(), text.end()); }

@@ -16,6 +16,7 @@
 
 #include "desktop/sdl/desktop_machine.h"
 #include "kernel/drive.h"
+#include "resources/product.h"
 
 namespace {
 
@@ -88,8 +89,8 @@ protected:
     std::string root, machine, media, program;
 };
 
-constexpr char settingsKey[] = "SOFTWARE\\Lirapix\\Screen Savers\\Mireval 2";
-constexpr char uninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Mireval 2";
+constexpr const char* settingsKey = product::settingsKey;
+constexpr const char* uninstallKey = product::uninstallKey;
 
 TEST_F(SetupTest, InstallsTheProductIntoTheMachine) {
     const SetupRun run = setup(install());

@@ -19,11 +19,12 @@
 
 #include "sim/sim_machine.h"
 #include "support/saver_machine.h"
+#include "resources/product.h"
 
 class SessionFixture {
 public:
-    static constexpr char settingsKey[] = "SOFTWARE\\Lirapix\\Screen Savers\\Mireval 2";
-    static constexpr char mediaPath[] = "C:\\Program Files\\Lirapix\\Screen Savers\\Mireval 2";
+    static constexpr const char* settingsKey = product::settingsKey;
+    static constexpr const char* mediaPath = product::mediaFolder;
     static constexpr int videoFrames = 12;  // of the numbered video track
 
     // Installs the product with a numbered video of videoFrames frames and a

@@ -10,6 +10,7 @@
 
 #include "registry/registry.h"
 #include "session/session_fixture.h"
+#include "resources/product.h"
 
 namespace {
 
@@ -17,10 +18,10 @@ namespace fs = std::filesystem;
 
 using platform::sim::SimEvents;
 
-constexpr char programPath[] = "C:\\WINDOWS\\Mireval 2.scr";
+constexpr const char* programPath = product::programPath;
 constexpr char shellFoldersKey[] = "Software\\MicroSoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 constexpr char runOnceKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
-constexpr char uninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Mireval 2";
+constexpr const char* uninstallKey = product::uninstallKey;
 constexpr char startMenuFolder[] = "/WINDOWS/Start Menu/Programs/Lirapix/Screen Savers/Mireval 2";
 
 std::string saverEntry() {

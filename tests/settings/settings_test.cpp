@@ -11,12 +11,13 @@
 #include "registry/registry.h"
 #include "sim/sim_machine.h"
 #include "system/settings.h"
+#include "resources/product.h"
 
 namespace {
 
 using platform::SystemSetting;
 
-constexpr char key[] = "SOFTWARE\\Lirapix\\Screen Savers\\Mireval 2";
+constexpr const char* key = product::settingsKey;
 
 class SettingsTest : public ::testing::Test {
 protected:

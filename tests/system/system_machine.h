@@ -9,15 +9,16 @@
 
 #include "registry/registry.h"
 #include "sim/sim_machine.h"
+#include "resources/product.h"
 
 class SystemMachine {
 public:
-    static constexpr char settingsKey[] = "SOFTWARE\\Lirapix\\Screen Savers\\Mireval 2";
-    static constexpr char mediaFolder[] = "C:\\Program Files\\Lirapix\\Screen Savers\\Mireval 2";
-    static constexpr char programPath[] = "C:\\WINDOWS\\Mireval 2.scr";
+    static constexpr const char* settingsKey = product::settingsKey;
+    static constexpr const char* mediaFolder = product::mediaFolder;
+    static constexpr const char* programPath = product::programPath;
     static constexpr char runOnceKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
     static constexpr char shellFoldersKey[] = "Software\\MicroSoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-    static constexpr char uninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Mireval 2";
+    static constexpr const char* uninstallKey = product::uninstallKey;
 
     platform::sim::SimMachine sim;
     platform::Registry& registry = sim.machine().service<platform::Registry>();
