@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "sound/ffmpeg_reference.h"
+#include "mediagen/decoded_sound.h"
 #include "sound/sound_track.h"
 #include "support/media_fixtures.h"
 #include "support/track_fixture.h"
@@ -190,7 +190,7 @@ TEST_P(CodecTable, DecodesAsFfmpegDoes) {
     ASSERT_EQ(prepareConversion(), S_OK);
     const std::vector<int16_t> ours = convertWholeData();
     const std::vector<int16_t> theirs =
-        sound_test::ffmpegDecode(hostFile, int(soundDecoder.pcmFormat.nSamplesPerSec), 2);
+        mediagen::decodeSound(hostFile, int(soundDecoder.pcmFormat.nSamplesPerSec), 2);
     ASSERT_FALSE(theirs.empty());
     ASSERT_EQ(ours.size(), theirs.size());
     int largest = 0;
