@@ -23,6 +23,7 @@
 #include "shell/saver_session.h"
 #include "shell/saver_window.h"
 #include "shell/session_errors.h"
+#include "shell/track_opening.h"
 #include "sound/sound_streamer.h"
 #include "sound/sound_track.h"
 #include "sound/wave_volume.h"
@@ -126,85 +127,84 @@ void undoCursor() {
     undoDisplay();
 }
 
-// Names formed for both tracks before either is moved, so that the common
-// end renames back exactly the tracks that were reached.
-void formStoredNames() {
-    for (int index = 0; index < mediaTrackCount; ++index)
-        std::snprintf(mediaTracks[index].storedName, sizeof(mediaTracks[index].storedName), "screen%i.dat", index);
-}
-
-// "%s\%s" from the media path and the stored name, as both paths. A path
-// that does not fit would name another file: the track then keeps empty
-// paths, is not moved, and fails to open.
-bool formTrackPaths(MediaTrack& track) {
-    // Formed apart first: the stored name lies in the same record as the paths.
-    char path[sizeof(track.playPath)];
-    int length = std::snprintf(path, sizeof(path), "%s\\%s", sessionState.settings.mediaPath, track.storedName);
-    if (length < 0 || length >= static_cast<int>(sizeof(path))) {
-        track.playPath[0] = '\0';
-        return false;
-    }
-    std::memcpy(track.playPath, path, sizeof(track.playPath));
-    std::memcpy(track.storedPath, path, sizeof(track.storedPath));
-    return true;
-}
-
-// The sound track first, as the wind-up closes them, then the video track;
-// only those up to `last`.
-void closeMediaTracks(int last) {
-    if (last >= soundTrack) closeSoundTrack(&mediaTracks[soundTrack]);
-    closeTrack(&mediaTracks[videoTrack]);
-}
-
-// Track 0 (video) then track 1 (sound); track 1 is not touched when track 0
-// fails. When one fails, every track reached (the failed one included) is
-// closed again, so that no media file is held open while the common end
-// renames it back.
-bool openMediaTracks() {
-    formStoredNames();
-    for (int index = 0; index < mediaTrackCount; ++index) {
-        MediaTrack& track = mediaTracks[index];
-        bool isVideo = index == videoTrack;
-        bool opened = false;
-        if (formTrackPaths(track)) {
-            track.lastFetchTime = 50;
-            renameForPlayback(&track, isVideo);
-            opened = SUCCEEDED(isVideo ? openTrack(&track) : openSoundTrack(&track));
+// Dispatches the saver window's messages while the tracks open, so that the
+// user can end the session meanwhile; the window's teardown then runs as it
+// does while playing. True once the open is done, false when the session
+// ended first (its WM_QUIT taken). A Space is for the menu, which starts
+// only after the tracks: it waits, and is posted again once they opened.
+bool dispatchWhileOpening(HANDLE worker, int& heldSpaces) {
+    for (;;) {
+        DWORD woken = MsgWaitForMultipleObjects(1, &worker, FALSE, INFINITE, QS_ALLINPUT);
+        if (woken == WAIT_OBJECT_0) return true;
+        if (woken == WAIT_FAILED) {
+            WaitForSingleObject(worker, INFINITE);
+            return true;
         }
-        if (!opened) {
-            closeMediaTracks(index);
-            return false;
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) return false;
+            if (message.message == WM_KEYDOWN && message.wParam == VK_SPACE) {
+                ++heldSpaces;
+                continue;
+            }
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
         }
     }
-    return true;
 }
 
-// Everything from the FrameBuffer to the logo timer. False with `result` set
-// when a step fails; that step's own take-down has then run.
-bool setUpSession(int& result) {
+enum class TracksOutcome {
+    opened,  // both tracks are mediaTracks
+    failed,  // one failed to open; mediaTracks hold the names, nothing is open
+    ended,   // the session ended while they opened; mediaTracks hold the names
+};
+
+// Track 0 (video) then track 1 (sound), opened on a worker thread (see
+// shell/track_opening.h) while this thread keeps the window answering.
+TracksOutcome openMediaTracks() {
+    TrackOpening* job = startTrackOpening(sessionState.settings.mediaPath);
+    if (!job) return TracksOutcome::failed;
+    int heldSpaces = 0;
+    if (HANDLE worker = trackOpeningThread(job); worker && !dispatchWhileOpening(worker, heldSpaces)) {
+        abandonTrackOpening(job);
+        return TracksOutcome::ended;
+    }
+    if (!finishTrackOpening(job)) return TracksOutcome::failed;
+    for (; heldSpaces > 0; --heldSpaces) PostMessageA(sessionState.saverWindow, WM_KEYDOWN, VK_SPACE, 0);
+    return TracksOutcome::opened;
+}
+
+enum class SetUp {
+    failed,  // `result` set; the failed step's own take-down has run
+    running,
+    ended,   // by the user while the tracks opened: the window's teardown has run
+};
+
+// Everything from the FrameBuffer to the logo timer.
+SetUp setUpSession(int& result) {
     SessionState& state = sessionState;
     state.frameBuffer = new (std::nothrow) FrameBuffer;
     if (!state.frameBuffer) {
         result = settingsFailed;
-        return false;
+        return SetUp::failed;
     }
     initFrameBuffer(state.frameBuffer);
     if (!registerSaverClass()) {
         result = windowFailed;
-        return false;
+        return SetUp::failed;
     }
     screenWidth = designWidth;
     screenHeight = designHeight;
     state.saverWindow = createSaverWindow();
     if (!state.saverWindow) {
         result = windowFailed;
-        return false;
+        return SetUp::failed;
     }
     raiseWaveVolume(state.saverWindow, &state.savedWaveVolume);
     if (FAILED(openDisplay(state.saverWindow, screenWidth, screenHeight, displayBitsPerPixel))) {
         undoDisplay();
         result = displayFailed;
-        return false;
+        return SetUp::failed;
     }
     softwareCursor.x = screenWidth / 2;
     softwareCursor.y = screenHeight / 2;
@@ -213,7 +213,7 @@ bool setUpSession(int& result) {
                            &softwareCursor.height))) {
         undoCursor();
         result = displayFailed;
-        return false;
+        return SetUp::failed;
     }
     SaverSession& session = *runState.session;
     session.window = state.saverWindow;
@@ -222,30 +222,37 @@ bool setUpSession(int& result) {
     if (FAILED(loadMenuAssets(state.settings.mediaPath))) {
         undoCursor();
         result = menuFailed;
-        return false;
+        return SetUp::failed;
     }
-    if (!openMediaTracks()) {
-        undoCursor();
-        result = mediaFailed;
-        return false;
+    switch (openMediaTracks()) {
+        case TracksOutcome::opened:
+            break;
+        case TracksOutcome::failed:
+            undoCursor();
+            result = mediaFailed;
+            return SetUp::failed;
+        case TracksOutcome::ended:
+            return SetUp::ended;
     }
     initSound();  // without a sound device the screen saver runs silent
     startSound();
     readVolume(&state.startVolume);
     setVolume(state.settings.soundVolume);
     startMenu(state.saverWindow);
-    return true;
+    return SetUp::running;
 }
 
 // --- Wind-up and the common end ----------------------------------------------------
 
-// After the frame loop: the live devices are gone already (saver window).
-void windUp() {
+// After the frame loop, or after a session ended while its tracks opened
+// (their files are then the opening's): the live devices are gone already
+// (saver window).
+void windUp(bool tracksOpen) {
     SessionState& state = sessionState;
     KillTimer(state.saverWindow, logoTimer);
     saveSettings(state.settingsKey, state.settings.soundVolume, state.settings.waitTime);
     releaseMenuAssets();
-    closeMediaTracks(soundTrack);
+    if (tracksOpen) closeMediaTracks(mediaTracks, soundTrack);
     delete state.frameBuffer;
     state.frameBuffer = nullptr;
     if (state.wallpaper[0] == '\0') repaintDesktopIcons(state.desktopColor);
@@ -311,9 +318,10 @@ int runSession() {
     std::snprintf(sessionState.settingsKey, sizeof(sessionState.settingsKey), "%s%s", product::settingsRoot,
                   product::name);
     int result = ok;
-    if (checkPrerequisites(result) && setUpSession(result)) {
-        runFrameLoop();
-        windUp();
+    if (checkPrerequisites(result)) {
+        SetUp setUp = setUpSession(result);
+        if (setUp == SetUp::running) runFrameLoop();
+        if (setUp != SetUp::failed) windUp(setUp == SetUp::running);
     }
     commonEnd(result);
     return result;

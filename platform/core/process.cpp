@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "kernel/moved_files.h"
+#include "kernel/thread_object.h"
+
 namespace platform {
 
 HINSTANCE programInstance() {
@@ -21,7 +24,18 @@ int startProgram(const Program& program, const std::string& commandLine, const s
     process.modulePath = modulePath;
     process.resources = program.resources;
     std::string line = commandLine;
-    return program.entry(programInstance(), nullptr, line.data(), 1 /* SW_SHOWNORMAL */);
+    const int result = program.entry(programInstance(), nullptr, line.data(), 1 /* SW_SHOWNORMAL */);
+    if (programThreadsRunning()) {
+        process.threadsOutlivedEntry = true;
+        machine().service<MovedFiles>().putBack();
+    }
+    return result;
+}
+
+bool programThreadsRunning() { return machine().service<ProgramThreads>().running() != 0; }
+
+bool waitForProgramThreads(std::chrono::milliseconds atMost) {
+    return machine().service<ProgramThreads>().waitUntilNoneRuns(atMost);
 }
 
 }  // namespace platform

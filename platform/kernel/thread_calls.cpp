@@ -24,6 +24,7 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE
     auto thread = std::make_shared<ThreadObject>(table.sync(), table.generation(), table.newThreadId(), start, parameter,
                                                  (creationFlags & CREATE_SUSPENDED) != 0);
     table.remember(thread);
+    platform::machine().service<platform::ProgramThreads>().add(thread);
     HANDLE handle = table.add(thread);
     if (threadId) *threadId = thread->id();
     thread->launch();

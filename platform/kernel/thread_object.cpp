@@ -89,4 +89,38 @@ void ThreadObject::finishAtMachineEnd() {
     thread_.detach();
 }
 
+void ProgramThreads::add(const std::shared_ptr<ThreadObject>& thread) {
+    std::lock_guard<std::mutex> guard(lock_);
+    std::erase_if(threads_, [](const std::weak_ptr<ThreadObject>& known) { return known.expired(); });
+    threads_.push_back(thread);
+}
+
+std::vector<std::shared_ptr<ThreadObject>> ProgramThreads::live() {
+    std::lock_guard<std::mutex> guard(lock_);
+    std::vector<std::shared_ptr<ThreadObject>> held;
+    for (const std::weak_ptr<ThreadObject>& known : threads_)
+        if (auto thread = known.lock()) held.push_back(std::move(thread));
+    return held;
+}
+
+size_t ProgramThreads::running() {
+    size_t count = 0;
+    for (const auto& thread : live()) {
+        std::lock_guard<std::mutex> guard(thread->sync()->lock);
+        if (thread->mayRunLocked()) ++count;
+    }
+    return count;
+}
+
+bool ProgramThreads::waitUntilNoneRuns(std::chrono::milliseconds atMost) {
+    const auto deadline = std::chrono::steady_clock::now() + atMost;
+    // Every thread of a machine shares its kernel table's lock and wake-up.
+    for (const auto& thread : live()) {
+        std::unique_lock<std::mutex> guard(thread->sync()->lock);
+        if (!thread->sync()->changed.wait_until(guard, deadline, [&] { return !thread->mayRunLocked(); }))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace platform

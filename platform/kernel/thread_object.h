@@ -7,8 +7,11 @@
 // finish before it is left detached (with a note on standard error).
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "kernel/kernel_objects.h"
 
@@ -29,6 +32,10 @@ public:
     DWORD exitCode() const;
 
     bool signalled() const override { return finished_; }
+    // Whether the routine may still run: it has not returned, and the thread
+    // was resumed (a thread left suspended never runs). Lock held.
+    bool mayRunLocked() const { return !finished_ && !cancelled_ && suspendCount_ == 0; }
+    const std::shared_ptr<KernelSync>& sync() const { return sync_; }
 
     void join();
     void finishAtMachineEnd();
@@ -52,5 +59,24 @@ private:
 
 // The id of the calling thread on this machine, handing one out on first use.
 DWORD currentThreadId(KernelObjects& objects);
+
+// The threads the program created with CreateThread, so that the end of its
+// entry point can tell whether one still runs (see core/process.h).
+// Thread-safe. Threads are held weakly: an object that is gone has ended.
+class ProgramThreads : public MachineService {
+public:
+    void add(const std::shared_ptr<ThreadObject>& thread);
+    // How many may still run their routine.
+    size_t running();
+    // Waits, in real time, until none may run any more; false when one
+    // still may after atMost.
+    bool waitUntilNoneRuns(std::chrono::milliseconds atMost);
+
+private:
+    std::vector<std::shared_ptr<ThreadObject>> live();
+
+    std::mutex lock_;
+    std::vector<std::weak_ptr<ThreadObject>> threads_;
+};
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include "kernel/drive.h"
 #include "media/avi_library.h"
+#include "media/media_timing.h"
 
 using platform::detail::AviChunk;
 using platform::detail::AviContainer;
@@ -63,6 +64,7 @@ HRESULT VFWAPI AVIFileOpenA(PAVIFILE* ppfile, LPCSTR szFile, UINT uMode, LPCLSID
     if (!ppfile) return AVIERR_BADPARAM;
     *ppfile = nullptr;
     if (!szFile) return AVIERR_BADPARAM;
+    if (auto& timing = platform::machine().service<platform::MediaTiming>(); timing.onFileOpen) timing.onFileOpen(szFile);
     // A read-only layer: writing is not offered.
     if (uMode & (OF_WRITE | OF_READWRITE)) return AVIERR_READONLY;
     std::string hostPath;

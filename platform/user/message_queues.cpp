@@ -9,6 +9,13 @@ namespace platform::user {
 namespace {
 // Wrapping comparison of machine-clock times, like the tick count's.
 bool reached(uint32_t now, uint32_t due) { return static_cast<int32_t>(now - due) >= 0; }
+
+UINT kindOfPosted(UINT message) {
+    if (message >= WM_KEYFIRST && message <= WM_KEYLAST) return QS_KEY;
+    if (message == WM_MOUSEMOVE) return QS_MOUSEMOVE;
+    if (message > WM_MOUSEMOVE && message <= WM_MOUSELAST) return QS_MOUSEBUTTON;
+    return QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
+}
 }  // namespace
 
 bool MessageFilter::acceptsMessage(UINT message) const {
@@ -130,10 +137,20 @@ std::optional<uint32_t> MessageQueues::untilNextTimer(std::thread::id thread, ui
     return soonest;
 }
 
-void MessageQueues::waitForPost(std::thread::id thread, std::chrono::milliseconds atMost) {
+UINT MessageQueues::status(std::thread::id thread, uint32_t now) {
+    std::lock_guard guard(lock_);
+    ThreadQueue& q = queueOf(thread);
+    UINT kinds = q.quitPosted ? QS_POSTMESSAGE | QS_ALLPOSTMESSAGE : 0;
+    for (const MSG& m : q.posted) kinds |= kindOfPosted(m.message);
+    for (const Timer& t : q.timers)
+        if (reached(now, t.due)) kinds |= QS_TIMER;
+    return kinds;
+}
+
+bool MessageQueues::waitForPost(std::thread::id thread, std::chrono::milliseconds atMost) {
     std::unique_lock guard(lock_);
     const uint64_t seen = queueOf(thread).postCount;
-    posted_.wait_for(guard, atMost, [&] { return queueOf(thread).postCount != seen; });
+    return posted_.wait_for(guard, atMost, [&] { return queueOf(thread).postCount != seen; });
 }
 
 MessageQueues& queues() { return machine().service<MessageQueues>(); }

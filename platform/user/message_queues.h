@@ -65,9 +65,14 @@ public:
     // Milliseconds until the thread's next timer is due (0 if one is due).
     std::optional<uint32_t> untilNextTimer(std::thread::id thread, uint32_t now);
 
-    // Blocks the owning thread until something is posted to it or the time
-    // has passed.
-    void waitForPost(std::thread::id thread, std::chrono::milliseconds atMost);
+    // The QS_ bits of what the thread's queue holds: posted messages by
+    // their kind (input, others and WM_QUIT as posted messages) and the
+    // timers that are due. Paint and sent messages are the window table's.
+    UINT status(std::thread::id thread, uint32_t now);
+
+    // Blocks the owning thread until something is posted to it (true) or the
+    // time has passed (false).
+    bool waitForPost(std::thread::id thread, std::chrono::milliseconds atMost);
 
 private:
     struct ThreadQueue {

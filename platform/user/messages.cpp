@@ -1,5 +1,5 @@
-// Posting, sending, retrieving and dispatching messages; the default
-// window procedure.
+// Posting, sending, retrieving, waiting for and dispatching messages; the
+// default window procedure.
 #include <algorithm>
 #include <cstring>
 #include <thread>
@@ -7,6 +7,7 @@
 #include "user/message_queues.h"
 #include "user/mouse_state.h"
 #include "user/window_table.h"
+#include "win/kernel.h"
 
 using platform::user::MessageFilter;
 using platform::user::Window;
@@ -66,6 +67,36 @@ bool takePaint(std::thread::id self, const MessageFilter& filter, MSG& out) {
         }
     }
     return false;
+}
+
+// Longest idle between two looks at the host's input and the handles.
+constexpr uint32_t waitSlice = 10;
+
+// What the thread has queued, as QS_ bits: its queue's, a window due for
+// its paint, and a WM_SETCURSOR still to be sent.
+DWORD queuedKinds(std::thread::id self) {
+    DWORD kinds = queues().status(self, now());
+    for (HWND handle : windows().ownedBy(self)) {
+        auto w = windows().get(handle);
+        if (!w || !(w->style & WS_VISIBLE)) continue;
+        if (w->invalid) kinds |= QS_PAINT;
+        if (w->cursorPending) kinds |= QS_SENDMESSAGE;
+    }
+    return kinds;
+}
+
+// Idles up to `slice` ms for a signalled handle or a post to the thread and
+// returns the handle's WAIT_OBJECT_0 + index, or WAIT_TIMEOUT. The slice
+// passes on the host clock too (on a virtual clock it moves time on), so a
+// timed wait ends there as on a real one.
+DWORD idleOneSlice(std::thread::id self, DWORD count, const HANDLE* handles, uint32_t slice) {
+    if (count) return WaitForMultipleObjects(count, handles, FALSE, slice);  // moves the clock itself
+    platform::HostClock& clock = *platform::machine().host().clock;
+    const uint32_t start = clock.milliseconds();
+    if (queues().waitForPost(self, std::chrono::milliseconds(slice))) return WAIT_TIMEOUT;
+    const uint32_t elapsed = clock.milliseconds() - start;
+    if (elapsed < slice) clock.sleep(slice - elapsed);
+    return WAIT_TIMEOUT;
 }
 
 }  // namespace
@@ -141,6 +172,35 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) 
             platform::machine().host().clock->sleep(std::clamp<uint32_t>(*wait, 1, 10));
         else
             queues().waitForPost(self, std::chrono::milliseconds(10));
+    }
+}
+
+DWORD WINAPI MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
+                                       DWORD wakeMask) {
+    if (waitAll || count >= MAXIMUM_WAIT_OBJECTS || (count && !handles)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return WAIT_FAILED;
+    }
+    const std::thread::id self = std::this_thread::get_id();
+    platform::HostClock& clock = *platform::machine().host().clock;
+    const uint32_t start = clock.milliseconds();
+    for (;;) {
+        if (count) {
+            const DWORD signalled = WaitForMultipleObjects(count, handles, FALSE, 0);
+            if (signalled != WAIT_TIMEOUT) return signalled;
+        }
+        if (queues().pumpsHostEvents(self)) platform::machine().host().events->pump();
+        if (queuedKinds(self) & wakeMask) return WAIT_OBJECT_0 + count;
+        uint32_t slice = waitSlice;
+        if (milliseconds != INFINITE) {
+            const uint32_t elapsed = clock.milliseconds() - start;
+            if (elapsed >= milliseconds) return WAIT_TIMEOUT;
+            slice = std::min(slice, milliseconds - elapsed);
+        }
+        if (wakeMask & QS_TIMER)
+            if (auto wait = queues().untilNextTimer(self, now())) slice = std::clamp<uint32_t>(*wait, 1, slice);
+        const DWORD signalled = idleOneSlice(self, count, handles, slice);
+        if (signalled != WAIT_TIMEOUT) return signalled;
     }
 }
 

@@ -1,5 +1,8 @@
 #include "desktop/sdl/desktop_machine.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 
 #include "desktop/sdl/sdl_audio.h"
@@ -65,6 +68,13 @@ DesktopMachine::DesktopMachine(const std::string& machineFolder)
     machine_->service<Drive>().mount(folder_ + "/drive_c");
     machine_->service<FontEngine>().folder = MIREVAL_FONT_DIR;
     machine_->service<DebugOutput>().setEcho(debugSwitchSet());
+}
+
+void DesktopMachine::endUnderRunningThreads(int exitCode) {
+    parts_->events.endWatch();  // the wind-up bound has nothing left to guard
+    std::fprintf(stderr, "mireval: a thread of the program still runs as it ends; the process ends without it\n");
+    std::fflush(nullptr);
+    ::_exit(exitCode & 0xFF);
 }
 
 DesktopMachine::~DesktopMachine() {

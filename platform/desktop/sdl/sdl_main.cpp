@@ -1,6 +1,8 @@
 // The program's process on the desktop host: sets up the machine and runs the
 // program's WinMain. The process exits with WinMain's result (-1 shows as
-// 255). Linked into the program itself, so the platform's libraries never
+// 255); when a thread the program created still runs then, the process ends
+// at once instead of taking the machine down under it (core/process.h).
+// Linked into the program itself, so the platform's libraries never
 // depend on the program. A machine folder that cannot be made is reported on
 // standard error and the process ends with 1 before the program runs.
 #include <cstdio>
@@ -20,5 +22,7 @@ int main(int argc, char** argv) {
     }
     platform::desktop::DesktopMachine desktop(folder);
     const platform::desktop::ProgramLine line = platform::desktop::programLine(argc, argv, desktop.folder());
-    return platform::startProgram({&WinMain, &programResources()}, line.commandLine, line.modulePath);
+    const int exitCode = platform::startProgram({&WinMain, &programResources()}, line.commandLine, line.modulePath);
+    if (desktop.machine().service<platform::Process>().threadsOutlivedEntry) desktop.endUnderRunningThreads(exitCode);
+    return exitCode;
 }

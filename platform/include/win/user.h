@@ -251,12 +251,14 @@ typedef struct tagMSG {
 #define WM_NCCREATE 0x0081
 #define WM_NCDESTROY 0x0082
 #define WM_NCACTIVATE 0x0086
+#define WM_KEYFIRST 0x0100
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
 #define WM_CHAR 0x0102
 #define WM_SYSKEYDOWN 0x0104
 #define WM_SYSKEYUP 0x0105
 #define WM_SYSCHAR 0x0106
+#define WM_KEYLAST 0x0109
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
 #define WM_SYSCOMMAND 0x0112
@@ -407,6 +409,40 @@ LRESULT WINAPI DispatchMessageA(const MSG* msg);
 void WINAPI PostQuitMessage(int exitCode);
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT WINAPI CallWindowProcA(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// --- Waiting for messages and objects ----------------------------------------
+
+// What is queued for a thread, as MsgWaitForMultipleObjects' wake mask names it.
+#define QS_KEY 0x0001
+#define QS_MOUSEMOVE 0x0002
+#define QS_MOUSEBUTTON 0x0004
+#define QS_POSTMESSAGE 0x0008
+#define QS_TIMER 0x0010
+#define QS_PAINT 0x0020
+#define QS_SENDMESSAGE 0x0040
+#define QS_HOTKEY 0x0080
+#define QS_ALLPOSTMESSAGE 0x0100
+#define QS_RAWINPUT 0x0400
+#define QS_MOUSE (QS_MOUSEMOVE | QS_MOUSEBUTTON)
+#define QS_INPUT (QS_MOUSE | QS_KEY | QS_RAWINPUT)
+#define QS_ALLEVENTS (QS_INPUT | QS_POSTMESSAGE | QS_TIMER | QS_PAINT | QS_HOTKEY)
+#define QS_ALLINPUT (QS_ALLEVENTS | QS_SENDMESSAGE)
+
+// Waits until one of the handles is signalled (WAIT_OBJECT_0 + its index,
+// the lowest first, as WaitForMultipleObjects), or until a message of a kind
+// in wakeMask is queued for the calling thread (WAIT_OBJECT_0 + count), or
+// the time has passed (WAIT_TIMEOUT). Handles are looked at first. Input is
+// gathered from the host while it waits, as GetMessageA does; a message that
+// is already queued counts, so a caller empties the queue before it waits
+// again. A window that still awaits its WM_SETCURSOR counts as
+// QS_SENDMESSAGE: the next PeekMessageA sends it. count may be 0 (handles
+// then unused) and is below MAXIMUM_WAIT_OBJECTS. Waiting for all handles
+// at once is not offered: waitAll TRUE fails with ERROR_INVALID_PARAMETER,
+// as do too many handles; a handle that is not waitable gives WAIT_FAILED
+// with ERROR_INVALID_HANDLE. A signal or a post from another thread is
+// noticed within about 10 ms.
+DWORD WINAPI MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
+                                       DWORD wakeMask);
 
 // --- Timers ----------------------------------------------------------------
 
