@@ -10,7 +10,8 @@
 #     the round, divided by its presents (the saver's MIREVAL_PRESENT_COUNT;
 #     mpv's estimated frame number less its dropped frames, summed over the
 #     loops by polling its IPC socket);
-#   - presents per second over the round;
+#   - presents per second over the round, and in steady play: from
+#     settle (2) seconds after the first picture to the round's end;
 #   - peak RSS (VmHWM);
 #   - exec to the first non-black picture in the screen's centre, polled;
 #   - SIGTERM to exit.
@@ -85,39 +86,52 @@ except OSError:
 PY
 }
 
-# Plays one round; prints "cpu_ms presents rss_mb first_ms term_ms".
+settle=2
+
+# Presents per second between two "ms count" snapshots.
+rate() { awk -v a="$1" -v b="$2" 'BEGIN { split(a, x, " "); split(b, y, " "); print (y[2] - x[2]) * 1000 / (y[1] - x[1]) }'; }
+
+# The saver rewrites "presents its_ms" every half second; snapshots are "ms count".
+saver_snapshot() { awk '{ print $2, $1 }' "$work/presents" 2>/dev/null || echo "0 0"; }
+
+# Plays one round; prints "cpu_ms presents rss_mb first_ms term_ms steady_per_s".
 round_saver() {
   rm -f "$work/presents"
-  local started pid first cpu rss
+  local started pid first cpu rss settled ended
   started=$(now_ms)
   MIREVAL_PRESENT_COUNT=$work/presents SDL_AUDIODRIVER=dummy "$installed" /s >"$work/saver.log" 2>&1 &
   pid=$!
   first=$(first_picture_after "$started")
-  sleep "$seconds"
+  sleep "$settle"; settled=$(saver_snapshot)
+  sleep $(( seconds - settle )); ended=$(saver_snapshot)
   cpu=$(cpu_ms "$pid"); rss=$(peak_rss_mb "$pid")
   local term; term=$(terminate_ms "$pid")
-  echo "$cpu $(cat "$work/presents" 2>/dev/null || echo 0) $rss $first $term"
+  echo "$cpu $(awk '{ print $1 }' "$work/presents" 2>/dev/null || echo 0) $rss $first $term $(rate "$settled" "$ended")"
 }
 
 round_mpv() {
   rm -f "$work/mpv.sock"
-  local started pid first cpu rss total=0 last=0 frame
+  local started pid first cpu rss total=0 last=0 frame settled=
   started=$(now_ms)
   mpv --no-config --vo=x11 --ao=null --fs --loop-file=inf --really-quiet --no-osc --osd-level=0 \
     --input-ipc-server="$work/mpv.sock" "$work/demo.avi" >"$work/mpv.log" 2>&1 &
   pid=$!
   first=$(first_picture_after "$started")
-  local until=$(( $(now_ms) + seconds * 1000 ))
+  local until=$(( $(now_ms) + seconds * 1000 )) settle_at=$(( $(now_ms) + settle * 1000 ))
   while [ "$(now_ms)" -lt "$until" ]; do
     frame=$(mpv_property estimated-frame-number)
     [ "$frame" -lt "$last" ] && total=$(( total + last ))
     last=$frame
+    if [ -z "$settled" ] && [ "$(now_ms)" -ge "$settle_at" ]; then
+      settled="$(now_ms) $(( total + last - $(mpv_property frame-drop-count) ))"
+    fi
     sleep 0.1
   done
   total=$(( total + last - $(mpv_property frame-drop-count) ))
+  local ended="$(now_ms) $total"
   cpu=$(cpu_ms "$pid"); rss=$(peak_rss_mb "$pid")
   local term; term=$(terminate_ms "$pid")
-  echo "$cpu $total $rss $first $term"
+  echo "$cpu $total $rss $first $term $(rate "$settled" "$ended")"
 }
 
 install_product
@@ -130,8 +144,8 @@ for round in $(seq "$rounds"); do
 done
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-figure() {  # program, awk expression over cpu presents rss first term
-  awk -v s="$seconds" "{ cpu=\$1; presents=\$2; rss=\$3; first=\$4; term=\$5; print ($2) }" "$work/$1.rounds" | median
+figure() {  # program, awk expression over cpu presents rss first term steady
+  awk -v s="$seconds" "{ cpu=\$1; presents=\$2; rss=\$3; first=\$4; term=\$5; steady=\$6; print ($2) }" "$work/$1.rounds" | median
 }
 report() {
   local name=$1 expression=$2 unit=$3 saver mpv
@@ -142,6 +156,7 @@ report() {
 printf '\n%-32s %10s %10s %9s\n' "at 1920x1080, medians of $rounds" saver mpv ratio
 report "CPU per presented frame" "presents > 0 ? cpu / presents : 0" ms
 report "presents per second" "presents / s" "/s"
+report "presents per second, steady" "steady" "/s"
 report "peak RSS" "rss" MB
 report "exec to first picture" "first" ms
 report "SIGTERM to exit" "term" ms

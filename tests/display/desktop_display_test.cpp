@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "desktop/sdl/sdl_display.h"
+#include "desktop/sdl/sdl_clock.h"
 #include "desktop/sdl/sdl_context.h"
 #include "sim/sim_machine.h"
 
@@ -67,8 +68,10 @@ TEST_F(DesktopDisplayTest, OpensAFullScreenWindowAndPresentsAtBothDepths) {
         EXPECT_EQ(height, 600);
         std::vector<uint8_t> pixels(800 * 600 * bits / 8, 0x80);
         platform::FrameView frame{800, 600, bits, 800 * bits / 8, pixels.data()};
-        display.present(frame);
-        display.present(frame);
+        for (int flip = 0; flip < 2; ++flip) {
+            display.present(frame);
+            display.presentQueued();  // as the program's next wait does
+        }
     }
     display.close();
     EXPECT_EQ(platform::desktop::window(), nullptr);
@@ -104,10 +107,18 @@ protected:
                                                   static_cast<ptrdiff_t>(y) * surface->pitch + x * 4);
     }
     void presentColour(platform::desktop::DesktopDisplay& display, uint32_t xrgb) {
+        flip(display, xrgb);
+        display.presentQueued();  // as the program's next wait does
+    }
+
+public:
+    void flip(platform::desktop::DesktopDisplay& display, uint32_t xrgb) {
         frame_.assign(modeWidth * modeHeight, xrgb);
         display.present(platform::FrameView{modeWidth, modeHeight, 32, modeWidth * 4,
                                             reinterpret_cast<const uint8_t*>(frame_.data())});
     }
+
+protected:
     std::vector<uint32_t> frame_;
 };
 
@@ -133,6 +144,63 @@ TEST_F(CpuPathTest, PictureIsScaledCentredBetweenBlackBars) {
         EXPECT_EQ(pixelAt(probe.x, probe.y) & 0xFFFFFF, probe.expected);
     }
     display.close();
+}
+
+// A flip is shown when the program next waits, so that the scale and the
+// trip to the X server fall inside its pacing; never later than its next
+// flip, and a pump shows it once it has waited too long.
+TEST_F(CpuPathTest, AFlippedFrameIsShownWhenTheProgramWaitsOrSooner) {
+    constexpr uint32_t first = 0x00112233, second = 0x00445566;
+    struct Case {
+        const char* what;
+        void (*after)(platform::desktop::DesktopDisplay&, CpuPathTest&);
+        uint32_t shown;  // at the picture's centre afterwards
+    };
+    const Case cases[] = {
+        {"nothing yet", [](auto&, auto&) {}, 0},
+        {"the program waits", [](auto& display, auto&) { display.presentQueued(); }, first},
+        {"an early pump", [](auto& display, auto&) { display.presentDrawn(); }, 0},
+        {"a pump once it has waited",
+         [](auto& display, auto&) {
+             SDL_Delay(20);
+             display.presentDrawn();
+         },
+         first},
+        {"the next flip", [](auto& display, auto& test) { test.flip(display, second); }, first},
+        {"the next flip, then a wait",
+         [](auto& display, auto& test) {
+             test.flip(display, second);
+             display.presentQueued();
+         },
+         second},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::desktop::DesktopDisplay display;
+        ASSERT_TRUE(display.open(modeWidth, modeHeight, 32)) << SDL_GetError();
+        flip(display, first);
+        c.after(display, *this);
+        EXPECT_EQ(pixelAt(512, 384) & 0xFFFFFF, c.shown);
+        display.close();
+    }
+}
+
+struct CountingEvents : platform::HostEvents {
+    void pump() override { calls.push_back('p'); }
+    void idle() override { calls.push_back('i'); }
+    std::string calls;
+};
+
+TEST(DesktopClock, ASleepOnTheMainThreadGivesTheHostItsIdleMomentFirst) {
+    CountingEvents events;
+    platform::desktop::DesktopClock clock(&events);
+    clock.sleep(0);
+    EXPECT_EQ(events.calls, "p");  // no wait: nothing put off is done
+    events.calls.clear();
+    clock.sleep(10);
+    ASSERT_GE(events.calls.size(), 2u);
+    EXPECT_EQ(events.calls.substr(0, 2), "ip");
+    EXPECT_EQ(events.calls.find('i', 1), std::string::npos);
 }
 
 TEST_F(CpuPathTest, BarsAreDrawnOnExposeOnlyNeverPerFrame) {

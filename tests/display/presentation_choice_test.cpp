@@ -45,6 +45,34 @@ TEST(PresentationChoice, FollowsTheRendererUnlessForced) {
     }
 }
 
+struct ProbeCase {
+    const char* what;
+    const char* forced;
+    platform::desktop::ServerRendering server;
+    bool probed;
+};
+
+// The probe starts GL, which on a server without direct rendering means the
+// whole software rasteriser loaded only to be let go again.
+TEST(PresentationChoice, StartsGlOnlyWhereAGpuMayAnswer) {
+    using platform::desktop::ServerRendering;
+    const ProbeCase cases[] = {
+        {"X server offering DRI", nullptr, ServerRendering::directOffered, true},
+        {"X server without DRI (Xvfb)", nullptr, ServerRendering::softwareOnly, false},
+        {"not an X server", nullptr, ServerRendering::unknown, true},
+        {"forced gpu without DRI", "gpu", ServerRendering::softwareOnly, true},
+        {"forced cpu with DRI", "cpu", ServerRendering::directOffered, false},
+        {"unknown forcing without DRI", "vulkan", ServerRendering::softwareOnly, false},
+    };
+    for (const ProbeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(platform::desktop::rendererWorthProbing(c.forced, c.server), c.probed);
+    }
+    // Unprobed, the facts are empty: the CPU path, unless forced to the GPU.
+    EXPECT_EQ(platform::desktop::choosePresentation(nullptr, RendererFacts{}), Presentation::cpu);
+    EXPECT_EQ(platform::desktop::choosePresentation("gpu", RendererFacts{}), Presentation::gpu);
+}
+
 struct LetterboxCase {
     int windowWidth, windowHeight;
     platform::desktop::PictureRect expected;

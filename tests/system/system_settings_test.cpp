@@ -162,8 +162,10 @@ TEST(DesktopIcons, WithoutProgmanNothingIsFoundOrRepainted) {
     SystemMachine machine;
     HWND other = platform::user::openForeignWindow("Shell_TrayWnd", "", RECT{0, 560, 800, 600});
     EXPECT_EQ(findDesktopListView(), nullptr);
+    const uint32_t before = machine.sim.clock.milliseconds();
     repaintDesktopIcons(0x808000);
     EXPECT_TRUE(IsWindow(other));
+    EXPECT_EQ(machine.sim.clock.milliseconds() - before, 0u);  // nothing to settle: no wait at the end of a run
 }
 
 TEST(DesktopIcons, TheDesktopHostHasNoProgman) {

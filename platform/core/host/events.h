@@ -9,6 +9,11 @@
 // window procedures (messages that Windows sends rather than posts, such as
 // the activation messages), as a Windows queue read does.
 //
+// idle() is called by a host's own sleep on the main thread, as the sleep
+// begins and before its first pump: the program has nothing to do for a
+// while, so the host does what it put off for such a moment (the desktop
+// shows the frame flipped last). It never blocks for long.
+//
 // refreshPointer() is called by GetCursorPos on the same thread, before it
 // reads the machine's pointer: a host whose real pointer can be somewhere
 // the machine has not heard of yet (the desktop, when its window has just
@@ -35,6 +40,7 @@ class HostEvents {
 public:
     virtual ~HostEvents() = default;
     virtual void pump() = 0;
+    virtual void idle() {}
     virtual void refreshPointer() {}
     virtual void holdPointer(bool held) {}
 };

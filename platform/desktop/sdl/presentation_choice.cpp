@@ -28,6 +28,12 @@ bool isSoftwareRasteriser(const std::string& glRenderer) {
                        [&](std::string_view known) { return name.find(known) != std::string::npos; });
 }
 
+bool rendererWorthProbing(const char* forced, ServerRendering server) {
+    if (forced && std::strcmp(forced, "gpu") == 0) return true;
+    if (forced && std::strcmp(forced, "cpu") == 0) return false;
+    return server != ServerRendering::softwareOnly;
+}
+
 Presentation choosePresentation(const char* forced, const RendererFacts& facts) {
     if (forced && std::strcmp(forced, "gpu") == 0) return Presentation::gpu;
     if (forced && std::strcmp(forced, "cpu") == 0) return Presentation::cpu;

@@ -14,6 +14,11 @@ namespace platform::desktop {
 
 enum class Presentation { gpu, cpu };
 
+// What the display server tells before any renderer exists: on X11, a
+// server that offers no direct-rendering extension can give this process
+// nothing but a software rasteriser.
+enum class ServerRendering { unknown, softwareOnly, directOffered };
+
 // What a probe of SDL's default renderer found.
 struct RendererFacts {
     bool created = false;      // SDL made a renderer at all
@@ -24,6 +29,11 @@ struct RendererFacts {
 // `forced` is MIREVAL_RENDERER: "gpu" or "cpu" decide alone; anything else
 // (null, empty, unknown) leaves the choice to the facts.
 Presentation choosePresentation(const char* forced, const RendererFacts& facts);
+
+// Whether SDL's default renderer must be made to decide: not when forced to
+// the CPU path, nor when the server already rules a GPU out (making it
+// would load and start the software rasteriser only to read its name).
+bool rendererWorthProbing(const char* forced, ServerRendering server);
 
 // True when a GL_RENDERER string names a rasteriser that runs on the CPU.
 bool isSoftwareRasteriser(const std::string& glRenderer);

@@ -16,6 +16,7 @@ void DesktopClock::sleep(uint32_t ms) {
         return;
     }
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    if (ms > 0) events_->idle();
     for (;;) {
         events_->pump();
         auto now = std::chrono::steady_clock::now();

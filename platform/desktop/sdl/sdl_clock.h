@@ -1,5 +1,6 @@
-// Desktop clock: the real monotonic clock. A sleep on the main thread keeps
-// pumping the host's events in short slices, so input is not held back.
+// Desktop clock: the real monotonic clock. A sleep on the main thread first
+// lets the host do its idle work (HostEvents::idle), then keeps pumping the
+// host's events in short slices, so input is not held back.
 #pragma once
 
 #include <chrono>

@@ -1,6 +1,7 @@
 #include "desktop/sdl/sdl_display.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +12,8 @@
 #include "desktop/sdl/sdl_cpu_presenter.h"
 #include "desktop/sdl/sdl_gpu_presenter.h"
 #include "desktop/x11/x11_connection_loss.h"
+#include "desktop/x11/x11_direct_rendering.h"
+#include "desktop/x11/x11_window_manager.h"
 
 namespace platform::desktop {
 
@@ -45,28 +48,43 @@ RendererFacts probe(SDL_Renderer* renderer) {
     return facts;
 }
 
+// Only an X server can be asked; any other display leaves it to the probe.
+ServerRendering serverRendering(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return ServerRendering::unknown;
+    return serverOffersDirectRendering(info.info.x11.display) ? ServerRendering::directOffered
+                                                              : ServerRendering::softwareOnly;
+}
+
+// Full screen is the window manager's to grant; on an X server without one
+// an undecorated window over the whole screen is the same picture, without
+// SDL's wait for an answer that never comes.
+Uint32 fullScreenFlags() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0 && !windowManagerRunning()) return SDL_WINDOW_BORDERLESS;
+    return SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
 }  // namespace
 
 bool DesktopDisplay::createWindow(int width, int height, int bitsPerPixel) {
-    SDL_DisplayMode desktop;
-    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
-        desktop.w = width;
-        desktop.h = height;
-    }
-    window_ = SDL_CreateWindow("Mireval 2", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, desktop.w, desktop.h,
-                               SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_Rect screen{0, 0, width, height};
+    if (SDL_GetDisplayBounds(0, &screen) != 0) screen = SDL_Rect{0, 0, width, height};
+    window_ = SDL_CreateWindow("Mireval 2", screen.x, screen.y, screen.w, screen.h, fullScreenFlags());
     if (!window_) return false;
     setWindow(window_);
     return choosePresenter(width, height, bitsPerPixel);
 }
 
-// A forced CPU path never starts GL; otherwise the default renderer is made
-// once, on the window itself, and either kept or let go for the CPU path.
+// GL is started only where it may be a GPU's: the default renderer is then
+// made once, on the window itself, and either kept or let go for the CPU
+// path.
 bool DesktopDisplay::choosePresenter(int width, int height, int bitsPerPixel) {
     const char* forced = std::getenv("MIREVAL_RENDERER");
     SDL_Renderer* renderer = nullptr;
     RendererFacts facts;
-    if (choosePresentation(forced, RendererFacts{true, true, ""}) == Presentation::gpu) {
+    if (rendererWorthProbing(forced, serverRendering(window_))) {
         renderer = SDL_CreateRenderer(window_, -1, 0);
         facts = probe(renderer);
     }
@@ -109,10 +127,12 @@ void DesktopDisplay::show(const FrameView& frame, const FrameArea& changed) {
     if (connectionLost()) return;  // a dead X server would keep SDL waiting for ever
     presenter_->upload(frame, changed);
     presenter_->present();
-    ++presents_;
+    countPresent();
     measureShownSteps();
 }
 
+// The frame is only valid during the call: it is copied, to be shown when
+// the program waits.
 void DesktopDisplay::present(const FrameView& frame) {
     if (!presenter_ || frame.width != width_ || frame.height != height_ || frame.bitsPerPixel != bitsPerPixel_) return;
     {
@@ -120,7 +140,20 @@ void DesktopDisplay::present(const FrameView& frame) {
         std::lock_guard<std::mutex> guard(drawnLock_);
         drawnPending_ = false;
     }
-    show(frame, FrameArea{0, 0, frame.width, frame.height});
+    presentQueued();  // a program that never waits still sees every frame
+    const size_t rowBytes = static_cast<size_t>(width_) * (bitsPerPixel_ / 8);
+    queued_.resize(rowBytes * height_);
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(queued_.data() + y * rowBytes, frame.pixels + static_cast<ptrdiff_t>(y) * frame.pitch, rowBytes);
+    queuedPending_ = true;
+    queuedAt_ = SDL_GetTicks();
+}
+
+void DesktopDisplay::presentQueued() {
+    if (!queuedPending_) return;
+    queuedPending_ = false;
+    const FrameView frame{width_, height_, bitsPerPixel_, width_ * (bitsPerPixel_ / 8), queued_.data()};
+    show(frame, FrameArea{0, 0, width_, height_});
     if (dumper_) dumper_->frame(frame);
 }
 
@@ -156,6 +189,13 @@ void DesktopDisplay::showDrawn(const FrameView& frame, const FrameArea& changed)
 
 void DesktopDisplay::presentDrawn() {
     if (!presenter_ || connectionLost()) return;
+    bool drawn = false;
+    {
+        std::lock_guard<std::mutex> guard(drawnLock_);
+        drawn = drawnPending_;
+    }
+    // A change is drawn over the flipped frame, which must be up first.
+    if (drawn || SDL_GetTicks() - queuedAt_ >= queuedPatience) presentQueued();
     {
         std::lock_guard<std::mutex> guard(drawnLock_);
         if (!drawnPending_) return;
@@ -163,7 +203,7 @@ void DesktopDisplay::presentDrawn() {
         presenter_->upload(FrameView{width_, height_, bitsPerPixel_, stagedPitch_, staged_.data()}, drawnArea_);
     }
     presenter_->present();
-    ++presents_;
+    countPresent();
     measureShownSteps();
 }
 
@@ -190,10 +230,21 @@ void DesktopDisplay::writeLatencies() {
     latencies_.clear();
 }
 
+// Written again every half second as well, with SDL's milliseconds, so that
+// a benchmark can take the rate of steady play apart from the start-up.
+void DesktopDisplay::countPresent() {
+    ++presents_;
+    if (presentCountFile_.empty()) return;
+    const uint32_t now = SDL_GetTicks();
+    if (now - presentCountWritten_ < presentCountPeriod) return;
+    presentCountWritten_ = now;
+    writePresentCount();
+}
+
 void DesktopDisplay::writePresentCount() {
     if (presentCountFile_.empty() || presents_ == 0) return;
     if (FILE* out = std::fopen(presentCountFile_.c_str(), "w")) {
-        std::fprintf(out, "%llu\n", static_cast<unsigned long long>(presents_));
+        std::fprintf(out, "%llu %u\n", static_cast<unsigned long long>(presents_), SDL_GetTicks());
         std::fclose(out);
     }
 }
@@ -207,6 +258,9 @@ void DesktopDisplay::close() {
         staged_.clear();
         stagedPitch_ = 0;
     }
+    queuedPending_ = false;  // the screen is going away
+    queued_.clear();
+    queued_.shrink_to_fit();
     presenter_.reset();
     // Once the X server has gone, SDL would wait for it for ever to destroy
     // the window; SDL keeps it, and the process ends soon.

@@ -3,13 +3,22 @@
 //
 // Contract (as HostDisplay): open(), present() and close() on the main
 // thread. open() starts SDL's video if needed and fails when no display is
-// available; it may be called again for another mode. It probes SDL's
-// default renderer and presents through the GPU, or through the CPU where
-// that renderer is a software rasteriser (presentation_choice.h);
+// available; it may be called again for another mode. Unless the X server
+// rules a GPU out (x11_direct_rendering.h), it probes SDL's default
+// renderer and presents through the GPU, or through the CPU where that
+// renderer is a software rasteriser (presentation_choice.h);
 // MIREVAL_RENDERER=gpu|cpu forces either. On both, mouse events arrive in
 // mode coordinates (800x600). With MIREVAL_FRAME_DUMP set, presented frames
 // are also saved (desktop/frame_dump.h); with MIREVAL_PRESENT_COUNT naming a
-// file, the number of presents is written there when the display closes.
+// file, the number of presents so far and SDL's milliseconds are written
+// there every half second and when the display closes.
+//
+// A flipped frame is copied and shown when the program next waits (idle(),
+// from the desktop clock's sleep on the main thread), so that its scale and
+// its trip to the X server overlap the program's own pacing instead of
+// adding to every frame, as a display flips on its own after the flip call.
+// It is shown sooner if the program presents again or shows a drawn change
+// first, or from the events pump once it has waited queuedPatience.
 //
 // showDrawn() may come from any thread: SDL draws only on the main thread,
 // so the change is copied into a staging frame and shown by
@@ -48,7 +57,10 @@ public:
     void showDrawn(const FrameView& frame, const FrameArea& changed) override;
     void close() override;
 
-    // Main thread: shows what showDrawn staged since the last present.
+    // Main thread: shows the flipped frame that waits, if any.
+    void presentQueued();
+    // Main thread, from every pump: a flipped frame that has waited too
+    // long, then what showDrawn staged since the last present.
     void presentDrawn();
     // The SDL time stamp of a relative mouse step that reached DirectInput.
     void noteStep(uint32_t sdlTicks);
@@ -60,6 +72,7 @@ private:
     bool choosePresenter(int width, int height, int bitsPerPixel);
     void show(const FrameView& frame, const FrameArea& changed);
     void writePresentCount();
+    void countPresent();
     void measureShownSteps();
     void writeLatencies();
 
@@ -70,6 +83,12 @@ private:
     int height_ = 0;
     int bitsPerPixel_ = 0;
     std::unique_ptr<FrameDumper> dumper_;
+
+    // The flipped frame not shown yet, main thread only.
+    std::vector<uint8_t> queued_;  // rows of width_ * bytes
+    bool queuedPending_ = false;
+    uint32_t queuedAt_ = 0;                           // SDL ticks
+    static constexpr uint32_t queuedPatience = 10;   // ms
 
     // Staged drawing of other threads, under drawnLock_.
     std::mutex drawnLock_;
@@ -83,6 +102,8 @@ private:
     std::string latencyFile_;
     std::string presentCountFile_;
     uint64_t presents_ = 0;
+    static constexpr uint32_t presentCountPeriod = 500;  // ms
+    uint32_t presentCountWritten_ = 0;                    // SDL ticks
 };
 
 }  // namespace platform::desktop

@@ -119,6 +119,12 @@ void DesktopEvents::pump() {
     if (videoAvailable()) pumpSdl();
 }
 
+// The frame flipped last goes to the screen while the program paces itself.
+void DesktopEvents::idle() {
+    if (!videoAvailable()) return;
+    if (DesktopDisplay* display = desktopDisplay()) display->presentQueued();
+}
+
 DesktopEvents::~DesktopEvents() {
     if (watching_ && videoAvailable()) SDL_DelEventWatch(&DesktopEvents::watchMouse, this);
 }

@@ -28,7 +28,8 @@
 // into window messages. While the mouse device is held (holdPointer) SDL's
 // relative mode keeps the real pointer inside the window and reports raw
 // steps; the change is applied at the next pump. Each pump also shows what
-// other threads drew on the front buffer since (DesktopDisplay::presentDrawn).
+// other threads drew on the front buffer since (DesktopDisplay::presentDrawn),
+// and idle() the frame flipped last (DesktopDisplay::presentQueued).
 #pragma once
 
 #include <atomic>
@@ -48,6 +49,7 @@ public:
     DesktopEvents();
     ~DesktopEvents() override;
     void pump() override;
+    void idle() override;
     void refreshPointer() override;
     void holdPointer(bool held) override;
     // Ends the wind-up bound's watch; before the machine goes.
