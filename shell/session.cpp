@@ -4,7 +4,6 @@
 #include "shell/session.h"
 
 #include <cstdio>
-#include <cstring>
 #include <new>
 
 #include "graphics/display.h"
@@ -25,13 +24,11 @@
 #include "shell/session_errors.h"
 #include "shell/track_opening.h"
 #include "sound/sound_streamer.h"
-#include "sound/sound_track.h"
 #include "sound/wave_volume.h"
 #include "system/settings.h"
 #include "system/system_settings.h"
 #include "system/uninstall.h"
 #include "shell/media_track.h"
-#include "video/track_player.h"
 #include "video/video_decoder_probe.h"
 
 SessionState sessionState;
@@ -134,12 +131,9 @@ void undoCursor() {
 // only after the tracks: it waits, and is posted again once they opened.
 bool dispatchWhileOpening(HANDLE worker, int& heldSpaces) {
     for (;;) {
-        DWORD woken = MsgWaitForMultipleObjects(1, &worker, FALSE, INFINITE, QS_ALLINPUT);
-        if (woken == WAIT_OBJECT_0) return true;
-        if (woken == WAIT_FAILED) {
-            WaitForSingleObject(worker, INFINITE);
-            return true;
-        }
+        // Signalled, or a wait that cannot be made: finishing waits for the
+        // worker in either case.
+        if (MsgWaitForMultipleObjects(1, &worker, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0 + 1) return true;
         MSG message;
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.message == WM_QUIT) return false;
