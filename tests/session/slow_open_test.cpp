@@ -132,7 +132,9 @@ struct HeldFile {
 
 const HeldFile heldFiles[] = {
     {"Video", "screen0.avi", 0},
-    // The video is open by then, and stays the worker's until it closes it.
+    // The video is open by then and stays the worker's until it closes it;
+    // as an open file it cannot be moved back by the common end, and gets
+    // its stored name at the program's end instead.
     {"Sound", "screen1.wav", 1},
 };
 
