@@ -13,7 +13,8 @@
 #   - presents per second over the round, and in steady play: from
 #     settle (2) seconds after the first picture to the round's end;
 #   - peak RSS (VmHWM);
-#   - exec to the first non-black picture in the screen's centre, polled;
+#   - exec to the first non-black picture in the screen's centre, polled
+#     every few milliseconds straight from the X server;
 #   - SIGTERM to exit.
 # MIREVAL_RENDERER in the environment reaches the saver (gpu, cpu or unset
 # for its own choice). mpv comes from the distribution, for this benchmark
@@ -37,18 +38,14 @@ start_screen() {
 
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
-# Waits for the first picture with anything brighter than near-black in the
-# screen's centre; prints the milliseconds since $1.
-first_picture_after() {
-  local started=$1
-  for _ in $(seq 400); do
-    local top
-    top=$(import -window root -crop 400x300+760+390 +repage -format '%[fx:maxima]' info: 2>/dev/null || echo 0)
-    if awk -v t="$top" 'BEGIN { exit !(t > 0.15) }'; then echo $(( $(now_ms) - started )); return; fi
-    sleep 0.02
-  done
-  echo -1
+# Starts watching for the first picture (bench/first_picture.py, which
+# polls the screen's centre every few milliseconds); first_picture sets
+# `first` to the milliseconds from $1 to it once the program is running.
+watch_first_picture() {
+  python3 "$(dirname "$0")/first_picture.py" "$1" 1920 1080 >"$work/first" &
+  watcher=$!
 }
+first_picture() { wait "$watcher"; first=$(cat "$work/first"); }
 
 cpu_ms() {  # utime + stime of a process, in ms
   local stat fields
@@ -99,9 +96,10 @@ round_saver() {
   rm -f "$work/presents"
   local started pid first cpu rss settled ended
   started=$(now_ms)
+  watch_first_picture "$started"
   MIREVAL_PRESENT_COUNT=$work/presents SDL_AUDIODRIVER=dummy "$installed" /s >"$work/saver.log" 2>&1 &
   pid=$!
-  first=$(first_picture_after "$started")
+  first_picture
   sleep "$settle"; settled=$(saver_snapshot)
   sleep $(( seconds - settle )); ended=$(saver_snapshot)
   cpu=$(cpu_ms "$pid"); rss=$(peak_rss_mb "$pid")
@@ -113,10 +111,11 @@ round_mpv() {
   rm -f "$work/mpv.sock"
   local started pid first cpu rss total=0 last=0 frame settled=
   started=$(now_ms)
+  watch_first_picture "$started"
   mpv --no-config --vo=x11 --ao=null --fs --loop-file=inf --really-quiet --no-osc --osd-level=0 \
     --input-ipc-server="$work/mpv.sock" "$work/demo.avi" >"$work/mpv.log" 2>&1 &
   pid=$!
-  first=$(first_picture_after "$started")
+  first_picture
   local until=$(( $(now_ms) + seconds * 1000 )) settle_at=$(( $(now_ms) + settle * 1000 ))
   while [ "$(now_ms)" -lt "$until" ]; do
     frame=$(mpv_property estimated-frame-number)
