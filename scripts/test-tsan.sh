@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Builds the test programs whose code runs threads (the mouse input thread,
-# the sound streaming thread, the log worker, drawing from several threads)
-# under ThreadSanitizer in build-tsan, and runs them; each case in a process
-# of its own, as the test main does. Exits non-zero when a case fails or a
-# race is reported.
+# the sound streaming thread, the log worker, drawing from several threads,
+# the media opening on a worker while the main thread waits for it, the
+# program ending with a thread still running) under ThreadSanitizer in
+# build-tsan, and runs them; each case in a process of its own, as the test
+# main does. Exits non-zero when a case fails or a race is reported.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${MIREVAL_TSAN_BUILD:-build-tsan}
-programs=(test_cursor test_menu test_session test_sound test_log test_display)
+programs=(test_cursor test_menu test_session test_sound test_log test_display test_user test_platform_core)
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIREVAL_TSAN=ON -DMIREVAL_TESTS=ON \
   -DMIREVAL_WERROR=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target "${programs[@]}"
+# test_platform_core also starts the built program.
+cmake --build "$build" -j"$(nproc)" --target "${programs[@]}" mireval
 
 # halt_on_error makes a reported race fail its case.
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}

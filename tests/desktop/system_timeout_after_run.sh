@@ -2,12 +2,11 @@
 # At the end of a run the installed saver hands the X server its wait time:
 # the server's timeout at the start, in whole minutes, times 60.
 source "$(dirname "$0")/lib/desktop_run.bash"
+source "$(dirname "$0")/lib/hostile_run.bash"
 install_product
-start_x_server
-# Xvfb puts its settings back when its last client goes; this one stays.
-xprop -root -spy >/dev/null 2>&1 &
-holder_pid=$!
-trap 'kill $holder_pid 2>/dev/null || true; cleanup' EXIT
+# Xvfb would put its settings back each time its last client goes (xset's
+# own exit, on a loaded machine, before the saver connects).
+start_lasting_x_server
 
 xset s 125
 start_saver

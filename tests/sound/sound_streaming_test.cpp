@@ -121,7 +121,9 @@ protected:
     // run on threads of their own.
     DWORD statusOnceItShows(DWORD mask, DWORD wanted) {
         DWORD status = 0;
-        for (int tries = 0; tries < 400; ++tries) {
+        // Up to 10 s of real time: a loaded machine (ThreadSanitizer beside
+        // other builds) may keep the device's reopening thread waiting long.
+        for (int tries = 0; tries < 2000; ++tries) {
             soundStreamer.streamBuffer->GetStatus(&status);
             if ((status & mask) == wanted) break;
             sim.clock.advance(step);
