@@ -203,6 +203,38 @@ TEST(DesktopClock, ASleepOnTheMainThreadGivesTheHostItsIdleMomentFirst) {
     EXPECT_EQ(events.calls.find('i', 1), std::string::npos);
 }
 
+// Every frame row reaches the screen, in order, each on one or two screen
+// rows (400 rows onto 640), whether scaled there or copied from above.
+TEST_F(CpuPathTest, EveryFrameRowShowsInOrderOnTheScreen) {
+    platform::desktop::DesktopDisplay display;
+    ASSERT_TRUE(display.open(modeWidth, modeHeight, 32)) << SDL_GetError();
+    frame_.resize(modeWidth * modeHeight);
+    for (int y = 0; y < modeHeight; ++y)
+        for (int x = 0; x < modeWidth; ++x) frame_[y * modeWidth + x] = 0x00010000u * (x & 0xFF) + y;  // row in the low bits
+    display.present(platform::FrameView{modeWidth, modeHeight, 32, modeWidth * 4,
+                                        reinterpret_cast<const uint8_t*>(frame_.data())});
+    display.presentQueued();
+    std::vector<int> screenRowsOf(modeHeight, 0);
+    int previous = -1;
+    for (int y = 64; y < 704; ++y) {
+        const int frameRow = static_cast<int>(pixelAt(512, y) & 0xFFFF);
+        ASSERT_LT(frameRow, modeHeight) << "screen row " << y;
+        ASSERT_GE(frameRow, previous) << "screen row " << y;
+        ++screenRowsOf[frameRow];
+        previous = frameRow;
+        // The whole row comes from that frame row, from left to right.
+        EXPECT_EQ(pixelAt(0, y) & 0xFFFF, static_cast<uint32_t>(frameRow));
+        EXPECT_EQ(pixelAt(1023, y) & 0xFFFF, static_cast<uint32_t>(frameRow));
+        EXPECT_EQ((pixelAt(1023, y) >> 16) & 0xFF, static_cast<uint32_t>((modeWidth - 1) & 0xFF));
+    }
+    for (int row = 0; row < modeHeight; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_GE(screenRowsOf[row], 1);
+        EXPECT_LE(screenRowsOf[row], 2);
+    }
+    display.close();
+}
+
 TEST_F(CpuPathTest, BarsAreDrawnOnExposeOnlyNeverPerFrame) {
     platform::desktop::DesktopDisplay display;
     ASSERT_TRUE(display.open(modeWidth, modeHeight, 32)) << SDL_GetError();

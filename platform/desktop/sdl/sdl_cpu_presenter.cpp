@@ -2,6 +2,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdint>
+#include <cstring>
+
 #include "desktop/x11/x11_connection_loss.h"
 
 namespace platform::desktop {
@@ -71,9 +74,34 @@ void CpuPresenter::upload(const FrameView& frame, const FrameArea&) {
         drawBars();
         wholeWindow_ = true;
     }
-    SDL_Rect place{picture_.x, picture_.y, picture_.width, picture_.height};
-    uploaded_ = SDL_BlitScaled(source, nullptr, surface_, &place) == 0;
+    uploaded_ = scaleIntoPlace(source);
     SDL_FreeSurface(source);
+}
+
+// Scaled up, most frame rows show on two screen rows: each frame row is
+// scaled once, into the first screen row that shows it, and that row is
+// copied into the next ones. Half the blitter's work at 1920x1080.
+bool CpuPresenter::scaleIntoPlace(SDL_Surface* source) {
+    const int bytes = surface_->format->BytesPerPixel;
+    const size_t rowBytes = static_cast<size_t>(picture_.width) * bytes;
+    uint8_t* const topLeft =
+        static_cast<uint8_t*>(surface_->pixels) + static_cast<ptrdiff_t>(picture_.y) * surface_->pitch +
+        static_cast<ptrdiff_t>(picture_.x) * bytes;
+    int scaledRow = -1;  // the frame row in the screen row above
+    for (int y = 0; y < picture_.height; ++y) {
+        // The frame row under the centre of screen row y.
+        const int frameRow = static_cast<int>((2 * static_cast<int64_t>(y) + 1) * source->h / (2 * picture_.height));
+        uint8_t* row = topLeft + static_cast<ptrdiff_t>(y) * surface_->pitch;
+        if (frameRow == scaledRow) {
+            std::memcpy(row, row - surface_->pitch, rowBytes);
+            continue;
+        }
+        SDL_Rect from{0, frameRow, source->w, 1};
+        SDL_Rect to{picture_.x, picture_.y + y, picture_.width, 1};
+        if (SDL_BlitScaled(source, &from, surface_, &to) != 0) return false;
+        scaledRow = frameRow;
+    }
+    return true;
 }
 
 void CpuPresenter::present() {

@@ -3,8 +3,10 @@
 // window's framebuffer (SDL's window surface, shared memory on X11) at its
 // letterboxed place, and only that place is sent to the screen. Nearest
 // costs 0.8 ms for 800x600 to 1440x1080, SDL's linear stretch 3.6 ms and
-// libswscale's bilinear 13 ms; the video is soft enough not to show it. The black bars are drawn when the
-// window is exposed or changes size, never per frame.
+// libswscale's bilinear 13 ms; the video is soft enough not to show it.
+// Each frame row is scaled once and copied to the other screen rows that
+// show it. The black bars are drawn when the window is exposed or changes
+// size, never per frame.
 //
 // SDL ties the mapping of mouse positions and steps into mode coordinates
 // to a renderer's logical size, which the events also use for the pointer's
@@ -37,6 +39,7 @@ private:
     CpuPresenter(SDL_Window* window, SDL_Renderer* mouseMapping, int width, int height, int bitsPerPixel);
     bool fitSurface();
     void drawBars();
+    bool scaleIntoPlace(SDL_Surface* source);
     static int watchEvents(void* self, SDL_Event* event);
 
     SDL_Window* window_;
