@@ -8,8 +8,20 @@
 namespace platform::desktop {
 
 namespace {
-// Small, so that a volume change is heard within a few milliseconds.
-constexpr int requestedPeriod = 512;
+// About 12 ms of sound whatever the rate (the largest power of two of frames
+// within it, as SDL's drivers prefer): a volume change is heard within a few
+// milliseconds, and a close, which waits out the device thread's current
+// periods, is as quick at 22050 Hz as at 44100 Hz.
+constexpr int periodMilliseconds = 12;
+constexpr int smallestPeriod = 128;
+constexpr int largestPeriod = 8192;  // fits SDL's 16-bit count at any rate
+
+int periodFor(int rate) {
+    const int64_t within = static_cast<int64_t>(rate) * periodMilliseconds / 1000;
+    int frames = smallestPeriod;
+    while (frames < largestPeriod && frames * 2 <= within) frames *= 2;
+    return frames;
+}
 }  // namespace
 
 SdlAudio::~SdlAudio() { close(); }
@@ -24,7 +36,7 @@ HostAudio::OpenResult SdlAudio::open(int rate, int channels, Client* client) {
     wanted.freq = rate;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = static_cast<Uint8>(channels);
-    wanted.samples = requestedPeriod;
+    wanted.samples = static_cast<Uint16>(periodFor(rate));
     wanted.callback = &SdlAudio::callback;
     wanted.userdata = this;
     SDL_AudioSpec obtained{};
