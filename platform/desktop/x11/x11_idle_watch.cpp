@@ -1,35 +1,16 @@
 #include "desktop/x11/x11_idle_watch.h"
+#include "desktop/x11/x11_request_errors.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
 #include <poll.h>
 
-#include <atomic>
 #include <cstdlib>
 
 namespace platform::desktop {
 
 namespace {
-
-// X reports request errors asynchronously through one process-wide handler;
-// the watch installs this one around the requests that can be refused and
-// looks at the flag after a round trip.
-std::atomic<bool> xRequestFailed{false};
-int noteXError(Display*, XErrorEvent*) {
-    xRequestFailed = true;
-    return 0;
-}
-
-template <class Requests>
-bool serverTakes(Display* display, Requests&& requests) {
-    xRequestFailed = false;
-    auto previous = XSetErrorHandler(noteXError);
-    requests();
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    return !xRequestFailed;
-}
 
 class X11IdleWatch final : public IdleWatch {
 public:

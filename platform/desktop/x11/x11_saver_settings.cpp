@@ -1,24 +1,15 @@
 #include "desktop/x11/x11_saver_settings.h"
 #include "desktop/x11/x11_connection_loss.h"
+#include "desktop/x11/x11_request_errors.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/dpms.h>
 
-#include <atomic>
 #include <cstdlib>
 
 namespace platform::desktop {
 
 namespace {
-
-// X reports request errors asynchronously through one process-wide handler;
-// the settings calls install this one around their requests and look at the
-// flag after a round trip.
-std::atomic<bool> xRequestFailed{false};
-int noteXError(Display*, XErrorEvent*) {
-    xRequestFailed = true;
-    return 0;
-}
 
 class X11SaverSettings final : public SettingsServer {
 public:
@@ -62,10 +53,10 @@ public:
             if (value < 0 || value > 32767) return false;
             int timeout, interval, blanking, exposures;
             XGetScreenSaver(display_, &timeout, &interval, &blanking, &exposures);
-            return run([&] { XSetScreenSaver(display_, value, interval, blanking, exposures); });
+            return serverTakes(display_, [&] { XSetScreenSaver(display_, value, interval, blanking, exposures); });
         }
         case SystemSetting::PowerOffActive:
-            return run([&] { value ? DPMSEnable(display_) : DPMSDisable(display_); });
+            return serverTakes(display_, [&] { value ? DPMSEnable(display_) : DPMSDisable(display_); });
         case SystemSetting::PowerOffTimeout:
             return setPowerOffTimeout(value);
         default:
@@ -74,17 +65,6 @@ public:
     }
 
 private:
-    // Runs requests and says whether the server took them.
-    template <class Requests>
-    bool run(Requests&& requests) {
-        xRequestFailed = false;
-        auto previous = XSetErrorHandler(noteXError);
-        requests();
-        XSync(display_, False);
-        XSetErrorHandler(previous);
-        return !xRequestFailed;
-    }
-
     bool setPowerOffTimeout(int value) {
         if (value < 0 || value > 65535) return false;
         CARD16 standby, suspend, off;
@@ -95,7 +75,7 @@ private:
         if (off && suspend > off) suspend = off;
         const CARD16 limit = suspend ? suspend : off;
         if (limit && standby > limit) standby = limit;
-        return run([&] { DPMSSetTimeouts(display_, standby, suspend, off); });
+        return serverTakes(display_, [&] { DPMSSetTimeouts(display_, standby, suspend, off); });
     }
 
     Display* display_;

@@ -6,14 +6,11 @@
 #include <cstdlib>
 
 #include "desktop/x11/x11_connection_loss.h"
+#include "desktop/x11/x11_request_errors.h"
 
 namespace platform::desktop {
 
 namespace {
-
-// A check window left behind by a window manager that has gone raises
-// BadWindow, which Xlib's default handler would end the process for.
-int ignoreError(Display*, XErrorEvent*) { return 0; }
 
 // The window that `window`'s _NET_SUPPORTING_WM_CHECK names; None without one.
 Window checkWindowOf(Display* display, Window window, Atom check) {
@@ -42,10 +39,11 @@ bool windowManagerRunning() {
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
     if (check != None) {
         if (Window named = checkWindowOf(display, DefaultRootWindow(display), check); named != None) {
-            auto previous = XSetErrorHandler(ignoreError);
-            running = checkWindowOf(display, named, check) == named;
-            XSync(display, False);
-            XSetErrorHandler(previous);
+            // A check window left behind by a window manager that has gone
+            // raises BadWindow.
+            Window namedAgain = None;
+            running = serverTakes(display, [&] { namedAgain = checkWindowOf(display, named, check); }) &&
+                      namedAgain == named;
         }
     }
     XCloseDisplay(display);
