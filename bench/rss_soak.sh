@@ -13,11 +13,7 @@ seconds=${4:-600}
 period=10
 
 install_product
-mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 20 display_number <"$work/displayfd" || fail "Xvfb did not start"
-export DISPLAY=:$display_number
+start_x_server 1920x1080
 
 SDL_AUDIODRIVER=dummy "$installed" /s >"$work/saver.log" 2>&1 &
 saver_pid=$!

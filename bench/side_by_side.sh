@@ -28,14 +28,6 @@ if ! command -v mpv >/dev/null; then
   $sudo_cmd apt-get install -y --no-install-recommends mpv >/dev/null
 fi
 
-start_screen() {
-  mkfifo "$work/displayfd"
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  read -r -t 20 display_number <"$work/displayfd" || fail "Xvfb did not start"
-  export DISPLAY=:$display_number
-}
-
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
 # Starts watching for the first picture (bench/first_picture.py, which
@@ -135,7 +127,7 @@ round_mpv() {
 
 install_product
 cp "$media_folder/screen0.dat" "$work/demo.avi"
-start_screen
+start_x_server 1920x1080
 : >"$work/saver.rounds"; : >"$work/mpv.rounds"
 for round in $(seq "$rounds"); do
   echo "round $round: saver $(round_saver | tee -a "$work/saver.rounds")"

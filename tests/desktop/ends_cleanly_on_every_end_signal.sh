@@ -3,9 +3,8 @@
 # through its normal end (exit 0, media under their stored names), however
 # many follow; SIGPIPE changes nothing.
 source "$(dirname "$0")/lib/desktop_run.bash"
-source "$(dirname "$0")/lib/hostile_run.bash"
 install_product
-start_lasting_x_server
+start_x_server 1024x768 -noreset  # keeps its settings when its last client leaves
 
 # signal, how many, seconds between them
 cases=(

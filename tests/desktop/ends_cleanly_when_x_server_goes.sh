@@ -4,9 +4,8 @@
 # (exit 0, not the wind-up bound's), with the media under their stored names
 # and one line on standard error saying why.
 source "$(dirname "$0")/lib/desktop_run.bash"
-source "$(dirname "$0")/lib/hostile_run.bash"
 install_product
-start_lasting_x_server
+start_x_server 1024x768 -noreset  # keeps its settings when its last client leaves
 start_saver
 
 kill -9 "$xvfb_pid"

@@ -4,7 +4,6 @@
 # standard error, shows no message box and leaves the media under their
 # stored names. SDL's own offscreen fallback is no display.
 source "$(dirname "$0")/lib/desktop_run.bash"
-source "$(dirname "$0")/lib/hostile_run.bash"
 install_product
 
 for display in unset "" ":97" "bogus:name"; do

@@ -6,17 +6,6 @@
 source "$(dirname "$0")/lib/desktop_run.bash"
 install_product
 
-# A private X server of the given size, in place of the shared 1024x768 one.
-start_sized_x_server() {
-  [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; }
-  rm -f "$work/displayfd"
-  mkfifo "$work/displayfd"
-  Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -nolisten tcp 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  read -r -t 20 display_number <"$work/displayfd" || fail "Xvfb did not start"
-  export DISPLAY=:$display_number
-}
-
 # The largest value of any channel in a region of the screenshot, 0 to 1.
 region_maximum() {
   convert "$1" -crop "$2" +repage -format '%[fx:maxima]' info:
@@ -47,7 +36,7 @@ picture_rect() {
 
 check_path_at_size() {
   local path=$1 width=$2 height=$3 dumps="$work/dump-$1-$2"
-  start_sized_x_server "$width" "$height"
+  start_x_server "${width}x${height}"
   # The GPU path under Xvfb is Mesa's GL, which its driver's unload at exit
   # leaves to the leak checker; the picture is what this test checks.
   local asan=${ASAN_OPTIONS:-}

@@ -2,11 +2,10 @@
 # At the end of a run the installed saver hands the X server its wait time:
 # the server's timeout at the start, in whole minutes, times 60.
 source "$(dirname "$0")/lib/desktop_run.bash"
-source "$(dirname "$0")/lib/hostile_run.bash"
 install_product
 # Xvfb would put its settings back each time its last client goes (xset's
 # own exit, on a loaded machine, before the saver connects).
-start_lasting_x_server
+start_x_server 1024x768 -noreset
 
 xset s 125
 start_saver

@@ -30,12 +30,22 @@ install_product() {
   [ -x "$installed" ] || fail "no installed program at $installed"
 }
 
-# A private X server on a free display number.
+# A private X server on a free display number, 1024x768 or of the size
+# given (WIDTHxHEIGHT), with any further Xvfb options; one that runs already
+# goes first.
 start_x_server() {
+  local size=${1:-1024x768}
+  [ $# -gt 0 ] && shift
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  rm -f "$work/displayfd"
   mkfifo "$work/displayfd"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 "$@" -screen 0 "${size}x24" -nolisten tcp 3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   read -r -t 20 display_number <"$work/displayfd" || fail "Xvfb did not start"
+  rm -f "$work/displayfd"
   export DISPLAY=:$display_number
 }
 
@@ -63,18 +73,23 @@ start_saver() {
   fail "no picture on the screen (deviation $spread)"
 }
 
-# Passes when the saver ends within 30 s with exit code 0.
-expect_clean_exit() {
-  for _ in $(seq 300); do
+# Passes when the saver ends within $2 seconds (default 30) with exit code $3
+# (default 0; "any" takes every code).
+expect_exit_within() {
+  local what=$1 limit=${2:-30} wanted=${3:-0}
+  for _ in $(seq $((limit * 10))); do
     kill -0 "$saver_pid" 2>/dev/null || break
     sleep 0.1
   done
-  kill -0 "$saver_pid" 2>/dev/null && fail "the saver did not end ($1)"
+  kill -0 "$saver_pid" 2>/dev/null && fail "the saver did not end within ${limit} s ($what)"
   local status=0
   wait "$saver_pid" || status=$?
   saver_pid=
-  [ "$status" -eq 0 ] || fail "exit code $status after $1"
+  [ "$wanted" = any ] || [ "$status" -eq "$wanted" ] || fail "exit code $status after $what, expected $wanted"
 }
+
+# Passes when the saver ends within 30 s with exit code 0.
+expect_clean_exit() { expect_exit_within "$1"; }
 
 expect_media_renamed_back() {
   [ -f "$media_folder/screen0.dat" ] && [ -f "$media_folder/screen1.dat" ] \
