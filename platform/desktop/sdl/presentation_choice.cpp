@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 namespace platform::desktop {
@@ -20,6 +21,14 @@ std::string lowered(std::string text) {
     return text;
 }
 
+// The path MIREVAL_RENDERER names, if it names one.
+std::optional<Presentation> forcedPresentation(const char* forced) {
+    if (!forced) return std::nullopt;
+    if (std::strcmp(forced, "gpu") == 0) return Presentation::gpu;
+    if (std::strcmp(forced, "cpu") == 0) return Presentation::cpu;
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool isSoftwareRasteriser(const std::string& glRenderer) {
@@ -29,14 +38,12 @@ bool isSoftwareRasteriser(const std::string& glRenderer) {
 }
 
 bool rendererWorthProbing(const char* forced, ServerRendering server) {
-    if (forced && std::strcmp(forced, "gpu") == 0) return true;
-    if (forced && std::strcmp(forced, "cpu") == 0) return false;
+    if (auto path = forcedPresentation(forced)) return *path == Presentation::gpu;
     return server != ServerRendering::softwareOnly;
 }
 
 Presentation choosePresentation(const char* forced, const RendererFacts& facts) {
-    if (forced && std::strcmp(forced, "gpu") == 0) return Presentation::gpu;
-    if (forced && std::strcmp(forced, "cpu") == 0) return Presentation::cpu;
+    if (auto path = forcedPresentation(forced)) return *path;
     if (!facts.created || !facts.accelerated) return Presentation::cpu;
     return isSoftwareRasteriser(facts.glRenderer) ? Presentation::cpu : Presentation::gpu;
 }
