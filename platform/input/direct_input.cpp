@@ -1,6 +1,7 @@
 // DirectInputCreateA, the DirectInput object that makes the mouse device, and
 // the standard mouse data format.
 #include "win/dinput.h"
+#include "modules/com_object.h"
 
 #include <atomic>
 #include <new>
@@ -27,12 +28,7 @@ const DIOBJECTDATAFORMAT mouseObjects[] = {
 class DirectInput final : public IDirectInputA {
 public:
     STDMETHOD(QueryInterface)(REFIID iid, void** object) override {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (iid != IID_IUnknown && iid != IID_IDirectInputA) return E_NOINTERFACE;
-        *object = static_cast<IDirectInputA*>(this);
-        AddRef();
-        return S_OK;
+        return platform::answerQuery<IDirectInputA>(this, IID_IDirectInputA, iid, object);
     }
     STDMETHOD_(ULONG, AddRef)() override { return ++refs_; }
     STDMETHOD_(ULONG, Release)() override {

@@ -1,4 +1,5 @@
 #include "input/mouse_device.h"
+#include "modules/com_object.h"
 
 #include <algorithm>
 
@@ -20,12 +21,7 @@ MouseDevice::MouseDevice() { machine().service<MouseFeed>().attach(this); }
 MouseDevice::~MouseDevice() = default;
 
 HRESULT MouseDevice::QueryInterface(REFIID iid, void** object) {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (iid != IID_IUnknown && iid != IID_IDirectInputDeviceA) return E_NOINTERFACE;
-    *object = static_cast<IDirectInputDeviceA*>(this);
-    AddRef();
-    return S_OK;
+    return answerQuery<IDirectInputDeviceA>(this, IID_IDirectInputDeviceA, iid, object);
 }
 
 ULONG MouseDevice::AddRef() { return ++refs_; }

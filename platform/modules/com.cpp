@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "modules/directx_installation.h"
+#include "modules/com_object.h"
 #include "win/com.h"
 
 namespace {
@@ -15,12 +16,7 @@ public:
     DirectMusicObject() { ++platform::machine().service<platform::DirectXUsage>().musicObjects; }
 
     STDMETHOD(QueryInterface)(REFIID iid, void** object) override {
-        if (!object) return E_POINTER;
-        *object = nullptr;
-        if (!(iid == IID_IUnknown) && !(iid == IID_IDirectMusic)) return E_NOINTERFACE;
-        AddRef();
-        *object = static_cast<IDirectMusic*>(this);
-        return S_OK;
+        return platform::answerQuery<IDirectMusic>(this, IID_IDirectMusic, iid, object);
     }
     STDMETHOD_(ULONG, AddRef)() override { return ++refs_; }
     STDMETHOD_(ULONG, Release)() override {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sound/sound_device.h"
+#include "modules/com_object.h"
 
 using platform::SoundBuffer;
 using platform::SoundDevice;
@@ -185,12 +186,7 @@ public:
     explicit PrimaryBuffer(DirectSoundObject* owner) : owner_(owner) {}
 
     STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-        if (!object) return DSERR_INVALIDPARAM;
-        *object = nullptr;
-        if (iid != IID_IUnknown && iid != IID_IDirectSoundBuffer) return DSERR_NOINTERFACE;
-        *object = static_cast<IDirectSoundBuffer*>(this);
-        ++references_;
-        return DS_OK;
+        return platform::answerQuery<IDirectSoundBuffer>(this, IID_IDirectSoundBuffer, iid, object, DSERR_INVALIDPARAM);
     }
     STDMETHOD_(ULONG, AddRef)() override { return ++references_; }
     STDMETHOD_(ULONG, Release)() override;
@@ -242,12 +238,7 @@ private:
 class DirectSoundObject final : public IDirectSound {
 public:
     STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-        if (!object) return DSERR_INVALIDPARAM;
-        *object = nullptr;
-        if (iid != IID_IUnknown && iid != IID_IDirectSound) return DSERR_NOINTERFACE;
-        *object = static_cast<IDirectSound*>(this);
-        ++references_;
-        return DS_OK;
+        return platform::answerQuery<IDirectSound>(this, IID_IDirectSound, iid, object, DSERR_INVALIDPARAM);
     }
     STDMETHOD_(ULONG, AddRef)() override { return ++references_; }
     STDMETHOD_(ULONG, Release)() override {
