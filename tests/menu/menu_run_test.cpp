@@ -57,15 +57,6 @@ protected:
     fs::path mediaFolder() const { return fs::path(sim.driveFolder()) / "Program Files/Lirapix/Screen Savers/Mireval 2"; }
     int run() { return sim.run("\"C:\\WINDOWS\\Mireval 2.scr\" /s"); }
 
-    std::optional<DWORD> storedNumber(const char* name) {
-        std::optional<platform::RegistryValue> value =
-            sim.machine().service<platform::Registry>().value(HKEY_LOCAL_MACHINE, settingsKey, name);
-        if (!value || value->type != REG_DWORD || value->data.size() != sizeof(DWORD)) return std::nullopt;
-        DWORD number = 0;
-        std::memcpy(&number, value->data.data(), sizeof number);
-        return number;
-    }
-
     const CapturedFrame& frame(size_t index) const { return sim.display.frames.at(index); }
 
     // Pixels of the wait number's colour in its rectangle.
@@ -151,8 +142,8 @@ TEST_F(MenuRun, RightArrowRaisesTheVolumeTheSettingsKeep) {
     sim.events.at(5, SimEvents::key(VK_RIGHT));
     sim.events.at(2 + fadeFrames, SimEvents::deactivate());
     EXPECT_EQ(run(), 0);
-    EXPECT_EQ(storedNumber("Sound volume"), std::optional<DWORD>(9000));
-    EXPECT_EQ(storedNumber("Wait time"), std::optional<DWORD>(10));
+    EXPECT_EQ(sim.storedNumber("Sound volume"), std::optional<DWORD>(9000));
+    EXPECT_EQ(sim.storedNumber("Wait time"), std::optional<DWORD>(10));
 }
 
 TEST_F(MenuRun, TheWaitSliderSetsTheWaitTimeTheSystemGets) {
@@ -163,7 +154,7 @@ TEST_F(MenuRun, TheWaitSliderSetsTheWaitTimeTheSystemGets) {
     sim.events.at(2 + fadeFrames + 1, SimEvents::mouseButton(0, true));
     sim.events.at(2 + fadeFrames + 3, SimEvents::deactivate());
     EXPECT_EQ(run(), 0);
-    EXPECT_EQ(storedNumber("Wait time"), std::optional<DWORD>(28));
+    EXPECT_EQ(sim.storedNumber("Wait time"), std::optional<DWORD>(28));
     EXPECT_EQ(sim.systemSettings.values[platform::SystemSetting::ScreenSaveTimeout], 28 * 60);
 }
 
@@ -180,7 +171,7 @@ TEST_F(MenuRun, SwappedButtonsMakeTheRightButtonPrimary) {
     EXPECT_EQ(run(), 0);
     EXPECT_TRUE(stillRunning);
     // The uninstall ran: the settings key holds only "Version" = "-1".
-    EXPECT_FALSE(storedNumber("Sound volume"));
+    EXPECT_FALSE(sim.storedNumber("Sound volume"));
 }
 
 TEST_F(MenuRun, WhileHiddenTheMouseDeviceHearsNothing) {

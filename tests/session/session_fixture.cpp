@@ -156,12 +156,3 @@ std::vector<std::string> SessionFixture::messageTexts() const {
     for (const platform::sim::ShownMessageBox& box : sim.dialogs.messageBoxes) texts.push_back(box.text);
     return texts;
 }
-
-std::optional<DWORD> SessionFixture::storedNumber(const char* name) {
-    std::optional<platform::RegistryValue> value =
-        sim.machine().service<platform::Registry>().value(HKEY_LOCAL_MACHINE, settingsKey, name);
-    if (!value || value->type != REG_DWORD || value->data.size() != sizeof(DWORD)) return std::nullopt;
-    DWORD number = 0;
-    std::memcpy(&number, value->data.data(), sizeof number);
-    return number;
-}

@@ -64,9 +64,6 @@ public:
     // before it creates its window).
     bool saverClassRegistered();
     std::vector<std::string> messageTexts() const;
-    // A number in the settings key as the run left it; none when it is not
-    // there as a DWORD.
-    std::optional<DWORD> storedNumber(const char* name);
 
     std::string mediaHostFolder() const;
 

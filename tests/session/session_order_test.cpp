@@ -30,8 +30,8 @@ TEST(EndOfRun, KeepsTheVolumeAndTheWaitTimeEachUnderItsOwnName) {
     machine.sim.systemSettings.values[platform::SystemSetting::ScreenSaveTimeout] = 7 * 60;
     machine.sim.events.at(3, SimEvents::key('Q'));
     EXPECT_EQ(machine.run(), 0);
-    EXPECT_EQ(machine.storedNumber("Sound volume"), 8000u);
-    EXPECT_EQ(machine.storedNumber("Wait time"), 7u);
+    EXPECT_EQ(machine.sim.storedNumber("Sound volume"), 8000u);
+    EXPECT_EQ(machine.sim.storedNumber("Wait time"), 7u);
     EXPECT_EQ(machine.sim.systemSettings.values[platform::SystemSetting::ScreenSaveTimeout], 7 * 60);
 }
 

@@ -157,8 +157,8 @@ TEST_P(EndedWhileOpening, EndsTheRunAtOnceAsTheUserEndsItAndTheLateOpenClosesIts
     EXPECT_EQ(machine.sim.display.closeCount, 1);
     EXPECT_FALSE(machine.sim.display.opened);
     EXPECT_EQ(FindWindowA("ScrClass", "SaverWindow"), nullptr);
-    EXPECT_EQ(machine.storedNumber("Sound volume"), 8000u);
-    EXPECT_EQ(machine.storedNumber("Wait time"), 7u);
+    EXPECT_EQ(machine.sim.storedNumber("Sound volume"), 8000u);
+    EXPECT_EQ(machine.sim.storedNumber("Wait time"), 7u);
     EXPECT_EQ(machine.sim.systemSettings.values[platform::SystemSetting::ScreenSaveTimeout], 7 * 60);
     EXPECT_EQ(platform::aviObjectCounts().files, file.filesOfTheWorker);
 
