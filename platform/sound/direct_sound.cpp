@@ -14,6 +14,15 @@ using platform::SoundDevice;
 
 namespace {
 
+// GetFormat of either kind of buffer: the size alone when no room is given.
+HRESULT answerFormat(const WAVEFORMATEX& held, LPWAVEFORMATEX format, DWORD bytes, LPDWORD written) {
+    if (written) *written = sizeof(WAVEFORMATEX);
+    if (!format) return written ? DS_OK : DSERR_INVALIDPARAM;
+    if (bytes < sizeof(WAVEFORMATEX)) return DSERR_INVALIDPARAM;
+    *format = held;
+    return DS_OK;
+}
+
 constexpr DWORD descriptionSize = sizeof(DSBUFFERDESC);
 constexpr DWORD secondaryFlags = DSBCAPS_STATIC | DSBCAPS_LOCHARDWARE | DSBCAPS_LOCSOFTWARE |
                                  DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME |
@@ -63,11 +72,7 @@ public:
         return DS_OK;
     }
     STDMETHODIMP GetFormat(LPWAVEFORMATEX format, DWORD bytes, LPDWORD written) override {
-        if (written) *written = sizeof(WAVEFORMATEX);
-        if (!format) return written ? DS_OK : DSERR_INVALIDPARAM;
-        if (bytes < sizeof(WAVEFORMATEX)) return DSERR_INVALIDPARAM;
-        *format = state_->format;
-        return DS_OK;
+        return answerFormat(state_->format, format, bytes, written);
     }
     STDMETHODIMP GetVolume(LPLONG volume) override {
         if (!volume) return DSERR_INVALIDPARAM;
@@ -197,11 +202,7 @@ public:
         return DS_OK;
     }
     STDMETHODIMP GetFormat(LPWAVEFORMATEX format, DWORD bytes, LPDWORD written) override {
-        if (written) *written = sizeof(WAVEFORMATEX);
-        if (!format) return written ? DS_OK : DSERR_INVALIDPARAM;
-        if (bytes < sizeof(WAVEFORMATEX)) return DSERR_INVALIDPARAM;
-        *format = format_;
-        return DS_OK;
+        return answerFormat(format_, format, bytes, written);
     }
     STDMETHODIMP GetVolume(LPLONG) override { return DSERR_CONTROLUNAVAIL; }
     STDMETHODIMP GetStatus(LPDWORD status) override {
