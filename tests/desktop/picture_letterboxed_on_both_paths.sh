@@ -44,13 +44,7 @@ check_path_at_size() {
   MIREVAL_RENDERER=$path MIREVAL_FRAME_DUMP="$dumps:1" ASAN_OPTIONS=$asan \
     "$installed" /s >"$work/saver.log" 2>&1 &
   saver_pid=$!
-  local spread=0
-  for _ in $(seq 120); do
-    kill -0 "$saver_pid" 2>/dev/null || fail "$path ${width}x$height: the saver ended by itself"
-    spread=$(screen_spread "$work/first.png")
-    awk -v s="$spread" 'BEGIN { exit !(s > 0.02) }' && break
-    sleep 0.5
-  done
+  wait_for_picture "$path ${width}x$height: the saver"
   sleep 1
   # Held still, the screen shows the last frame presented, which is the
   # last dumped or, stopped between the two, the one after it.

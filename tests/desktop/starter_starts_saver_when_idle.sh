@@ -62,14 +62,7 @@ wait_for_start() {
 }
 # The picture is up, then a key ends the saver with exit code 0.
 end_saver_with_key() {
-  local spread=0
-  for _ in $(seq 120); do
-    kill -0 "$saver_pid" 2>/dev/null || fail "the saver ended by itself"
-    spread=$(screen_spread "$work/shot.png")
-    awk -v s="$spread" 'BEGIN { exit !(s > 0.02) }' && break
-    sleep 0.5
-  done
-  awk -v s="$spread" 'BEGIN { exit !(s > 0.02) }' || fail "no picture from the started saver"
+  wait_for_picture "the started saver"
   xdotool key --clearmodifiers a
   for _ in $(seq 300); do kill -0 "$saver_pid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$saver_pid" 2>/dev/null && fail "the started saver did not end on a key"

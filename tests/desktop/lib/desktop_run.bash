@@ -55,22 +55,28 @@ screen_spread() {
   convert "$1" -colorspace Gray -format '%[fx:standard_deviation]' info:
 }
 
-# Starts the installed saver with /s and waits (up to 60 s, for a loaded
-# machine) until the video is on the screen.
+# Waits (up to 60 s, for a loaded machine) until the running saver has its
+# video on the screen; $1 names the run in a failure.
+wait_for_picture() {
+  local what=${1:-the saver} spread=0
+  for _ in $(seq 120); do
+    kill -0 "$saver_pid" 2>/dev/null || fail "$what ended by itself"
+    spread=$(screen_spread "$work/first.png")
+    awk -v s="$spread" 'BEGIN { exit !(s > 0.02) }' && return 0
+    sleep 0.5
+  done
+  fail "no picture on the screen from $what (deviation $spread)"
+}
+
+# Starts the installed saver with /s and waits until the video is on the
+# screen.
 start_saver() {
   # Xvfb has no GPU: SDL's GL renderer would load the GL driver and unload it
   # again at exit, which the leak checker can no longer attribute. The
   # software renderer is what such a server offers anyway.
   SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 "$installed" /s >"$work/saver.log" 2>&1 &
   saver_pid=$!
-  local spread=0
-  for _ in $(seq 120); do
-    kill -0 "$saver_pid" 2>/dev/null || fail "the saver ended by itself"
-    spread=$(screen_spread "$work/first.png")
-    awk -v s="$spread" 'BEGIN { exit !(s > 0.02) }' && return 0
-    sleep 0.5
-  done
-  fail "no picture on the screen (deviation $spread)"
+  wait_for_picture
 }
 
 # Passes when the saver ends within $2 seconds (default 30) with exit code $3
