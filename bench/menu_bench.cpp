@@ -19,7 +19,7 @@
 #include "shell/design_space.h"
 #include "shell/run_state.h"
 #include "shell/saver_session.h"
-#include "shell/session.h"
+#include "shell/session_state.h"
 #include "sound/sound_streamer.h"
 #include "support/media_fixtures.h"
 #include "support/saver_machine.h"

@@ -4,7 +4,7 @@
 
 #include "graphics/software_cursor.h"
 #include "menu/menu_controller.h"
-#include "shell/session.h"
+#include "shell/session_state.h"
 
 namespace {
 

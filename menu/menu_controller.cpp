@@ -27,8 +27,9 @@
 #include "shell/design_space.h"
 #include "shell/run_state.h"
 #include "shell/saver_session.h"
-#include "shell/session.h"
+#include "shell/session_state.h"
 #include "sound/sound_streamer.h"
+#include "support/long_range.h"
 
 ExitActions exitActions;
 
@@ -82,8 +83,6 @@ MenuView viewOf(const MenuState& state) {
 
 SaverSettings& settings() { return sessionState.settings; }
 
-void requestClose() { runState.session->requestClose(); }
-
 LONG hotWidth(const MenuItemLayout& row) { return row.hotRight - row.hotLeft; }
 
 bool hit(const MenuItemLayout& row, POINT point) {
@@ -116,8 +115,8 @@ void applyVolume(LONG volume) {
 }
 
 LONG volumeKnobFor(const MenuState& state, LONG volume) {
-    return static_cast<LONG>(static_cast<double>(volume) / (state.volumeMaximum - state.volumeMinimum) *
-                             state.volumeSliderWidth);
+    return clampedToLong(static_cast<double>(volume) / (state.volumeMaximum - state.volumeMinimum) *
+                         state.volumeSliderWidth);
 }
 
 void mapVolumeSlider(MenuState& state, POINT point) {
@@ -191,12 +190,12 @@ void keyWhileShown(MenuState& state, WPARAM key) {
     SaverSettings& values = settings();
     switch (key) {
         case VK_RIGHT:
-            values.soundVolume = std::min(values.soundVolume + volumeStep, state.volumeMaximum);
+            values.soundVolume = std::min(longSum(values.soundVolume, volumeStep), state.volumeMaximum);
             state.volumeKnob = volumeKnobFor(state, values.soundVolume);
             setVolume(values.soundVolume);
             break;
         case VK_LEFT:
-            values.soundVolume = std::max(values.soundVolume - volumeStep, state.volumeMinimum);
+            values.soundVolume = std::max(longSum(values.soundVolume, -volumeStep), state.volumeMinimum);
             state.volumeKnob = volumeKnobFor(state, values.soundVolume);
             setVolume(values.soundVolume);
             break;
@@ -213,12 +212,10 @@ void keyWhileShown(MenuState& state, WPARAM key) {
     }
 }
 
+// Only Space reaches the hidden menu: the saver window ends the run on
+// every other key.
 void keyWhileHidden(MenuState& state, WPARAM key) {
-    if (key != VK_SPACE) {
-        requestClose();
-        return;
-    }
-    if (state.fadingIn || state.fadingOut) return;
+    if (key != VK_SPACE || state.fadingIn || state.fadingOut) return;
     SetTimer(state.window, fadeInTimer, fadeTimerPeriod, nullptr);
     state.shown.store(true);
     setCursorActive(true);
@@ -286,11 +283,12 @@ void startMenu(HWND saverWindow) {
         state.waitMaximum = waitTimeMaximum;
         formatWaitText(state);
         state.waitSliderWidth = hotWidth(waitSliderLayout);
-        state.waitKnob = static_cast<LONG>(static_cast<double>(settings().waitTime) /
-                                           (state.waitMaximum - state.waitMinimum) * state.waitSliderWidth);
+        // The stored values as read, so far out of range too.
+        state.waitKnob = clampedToLong(static_cast<double>(settings().waitTime) /
+                                       (state.waitMaximum - state.waitMinimum) * state.waitSliderWidth);
         state.volumeSliderWidth = hotWidth(volumeSliderLayout);
-        state.volumeKnob = static_cast<LONG>(static_cast<double>(state.volumeSliderWidth) * settings().soundVolume /
-                                             (state.volumeMaximum - state.volumeMinimum));
+        state.volumeKnob = clampedToLong(static_cast<double>(state.volumeSliderWidth) * settings().soundVolume /
+                                         (state.volumeMaximum - state.volumeMinimum));
     }
     SetTimer(saverWindow, logoTimer, logoTimerPeriod, nullptr);
 }

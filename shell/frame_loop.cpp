@@ -9,7 +9,7 @@
 #include "graphics/software_cursor.h"
 #include "menu/menu_controller.h"
 #include "shell/design_space.h"
-#include "shell/session.h"
+#include "shell/session_state.h"
 #include "shell/media_track.h"
 #include "video/track_player.h"
 

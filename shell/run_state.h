@@ -21,3 +21,6 @@ struct RunState {
 };
 
 extern RunState runState;
+
+// Ends the run: the session's requestClose. The one way every part ends it.
+void requestClose();

@@ -9,7 +9,7 @@
 #include "shell/links.h"
 #include "shell/run_state.h"
 #include "shell/saver_session.h"
-#include "shell/session.h"
+#include "shell/session_state.h"
 #include "sound/sound_streamer.h"
 #include "sound/wave_volume.h"
 
@@ -18,8 +18,6 @@ bool windowReady;
 namespace {
 
 constexpr DWORD soundThreadBound = 2000;
-
-void requestClose() { runState.session->requestClose(); }
 
 // The links chosen in the menu, opened once the display is back and the
 // sound is gone.

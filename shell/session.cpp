@@ -31,8 +31,6 @@
 #include "shell/media_track.h"
 #include "video/video_decoder_probe.h"
 
-SessionState sessionState;
-
 namespace {
 
 using namespace sessionResult;
@@ -252,6 +250,14 @@ void windUp(bool tracksOpen) {
     if (state.wallpaper[0] == '\0') repaintDesktopIcons(state.desktopColor);
 }
 
+// After a failed set-up, whose own steps took its devices down: the memory
+// it had allocated, so that nothing of it outlives the session.
+void freeFailedSetUp() {
+    releaseMenuAssets();
+    delete sessionState.frameBuffer;
+    sessionState.frameBuffer = nullptr;
+}
+
 // Closes an open Display Properties dialog; true with its old window
 // rectangle when there was one.
 bool closeDisplayProperties(RECT& place) {
@@ -315,7 +321,10 @@ int runSession() {
     if (checkPrerequisites(result)) {
         SetUp setUp = setUpSession(result);
         if (setUp == SetUp::running) runFrameLoop();
-        if (setUp != SetUp::failed) windUp(setUp == SetUp::running);
+        if (setUp == SetUp::failed)
+            freeFailedSetUp();
+        else
+            windUp(setUp == SetUp::running);
     }
     commonEnd(result);
     return result;

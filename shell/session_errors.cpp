@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "resources/product.h"
-#include "shell/session.h"
+#include "shell/session_state.h"
 #include "system/settings.h"
 
 namespace {

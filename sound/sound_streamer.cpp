@@ -4,6 +4,7 @@
 
 #include "sound/sound_decoder.h"
 #include "support/log_writer.h"
+#include "support/long_range.h"
 
 SoundStreamer soundStreamer;
 
@@ -226,7 +227,7 @@ HRESULT readVolume(LONG* volume) {
 
 HRESULT setVolume(LONG volume) {
     if (!streamer.initialised) return S_OK;
-    return streamer.streamBuffer->SetVolume(volume - volumeOffset);
+    return streamer.streamBuffer->SetVolume(longSum(volume, -volumeOffset));
 }
 
 HRESULT stopSound() {

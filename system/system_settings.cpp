@@ -112,11 +112,9 @@ HWND findDesktopListView() {
     return found;
 }
 
-// The wait lets the desktop settle once the saver's window has gone. A
-// desktop without an icon view (another shell) has nothing to repaint, so
-// it is not waited for.
+// The wait lets the desktop settle once the saver's window has gone; the
+// icon view is looked for after it, so one that appears meanwhile is found.
 void repaintDesktopIcons(COLORREF desktopColor) {
-    if (!findDesktopListView()) return;
     Sleep(repaintDelay);
     HWND view = findDesktopListView();
     if (!view) return;

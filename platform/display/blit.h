@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "display/dc_access.h"
+#include "display/pixel_target.h"
 #include "win/types.h"
 
 namespace platform::detail {

@@ -145,5 +145,19 @@ GdiFont makeFont(int height, int width, int weight, bool italic, DWORD quality, 
     return font;
 }
 
+// GdiObjects' stock font is made here, where fonts are made, so that the
+// object table needs nothing of the font engine.
+HFONT GdiObjects::defaultFont() {
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (defaultFont_) return defaultFont_;
+    }
+    GdiFont font = makeFont(16, 0, FW_NORMAL, false, DEFAULT_QUALITY, "System");
+    HFONT made = addFont(std::move(font));
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!defaultFont_) defaultFont_ = made;
+    return defaultFont_;
+}
+
 }  // namespace detail
 }  // namespace platform

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/process.h"
+#include "kernel/process.h"
 #include "display/blit.h"
 #include "display/gdi_objects.h"
 #include "display/pixel_format.h"

@@ -1,7 +1,5 @@
 #include "display/gdi_objects.h"
 
-#include "display/font_engine.h"  // makeFont
-
 namespace platform::detail {
 
 PixelTarget GdiBitmap::target() {
@@ -51,18 +49,6 @@ bool GdiObjects::pixelsOf(HDC dc, PixelTarget& out) {
     if (!selected) return false;
     out = selected->target();
     return out.pixels != nullptr;
-}
-
-HFONT GdiObjects::defaultFont() {
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        if (defaultFont_) return defaultFont_;
-    }
-    GdiFont font = makeFont(16, 0, FW_NORMAL, false, DEFAULT_QUALITY, "System");
-    HFONT made = addFont(std::move(font));
-    std::lock_guard<std::mutex> guard(lock_);
-    if (!defaultFont_) defaultFont_ = made;
-    return defaultFont_;
 }
 
 HDC createSurfaceDC(PixelSource* surface) {

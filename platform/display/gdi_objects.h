@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/machine.h"
-#include "display/dc_access.h"
+#include "display/pixel_target.h"
 #include "win/gdi.h"
 
 namespace platform::detail {
@@ -84,7 +84,8 @@ public:
     // Where a DC's pixels are now; false when it has none.
     bool pixelsOf(HDC dc, PixelTarget& out);
 
-    // The font DrawTextA uses in a DC that has none selected.
+    // The font DrawTextA uses in a DC that has none selected; made once, by
+    // the font engine (font_engine.cpp).
     HFONT defaultFont();
 
 private:

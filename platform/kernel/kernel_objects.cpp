@@ -3,8 +3,6 @@
 #include <atomic>
 #include <chrono>
 
-#include "kernel/thread_object.h"
-
 namespace platform {
 
 namespace {
@@ -44,8 +42,8 @@ DWORD KernelObjects::newThreadId() {
     return id;
 }
 
-void KernelObjects::remember(const std::shared_ptr<ThreadObject>& thread) {
-    std::vector<std::shared_ptr<ThreadObject>> ended;
+void KernelObjects::remember(const std::shared_ptr<KernelThread>& thread) {
+    std::vector<std::shared_ptr<KernelThread>> ended;
     {
         std::lock_guard<std::mutex> guard(sync_->lock);
         for (auto it = threads_.begin(); it != threads_.end();) {

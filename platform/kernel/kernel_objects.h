@@ -34,7 +34,15 @@ struct KernelSync {
     std::condition_variable changed;
 };
 
-class ThreadObject;
+// A kernel object that runs a host thread (thread_object.h): the table
+// keeps each one until it has ended, so that the machine's end can let it
+// finish. Declared here so that the table needs nothing more of threads.
+class KernelThread : public KernelObject {
+public:
+    // Waits for the host thread of a thread that has ended.
+    virtual void join() = 0;
+    virtual void finishAtMachineEnd() = 0;
+};
 
 class KernelObjects : public MachineService {
 public:
@@ -71,14 +79,14 @@ public:
     // a later one at the same address.
     uint64_t generation() const { return generation_; }
     // Threads are remembered so that the machine's end can let them finish.
-    void remember(const std::shared_ptr<ThreadObject>& thread);
+    void remember(const std::shared_ptr<KernelThread>& thread);
 
 private:
     static uintptr_t key(HANDLE handle) { return reinterpret_cast<uintptr_t>(handle); }
     std::shared_ptr<KernelSync> sync_;
     uint64_t generation_;
     std::map<uintptr_t, std::shared_ptr<KernelObject>> table_;
-    std::vector<std::shared_ptr<ThreadObject>> threads_;
+    std::vector<std::shared_ptr<KernelThread>> threads_;
     uintptr_t nextHandle_ = 0x40;
     DWORD nextThreadId_ = 0x400;
 };

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/process.h"
+#include "kernel/process.h"
 #include "kernel/kernel_objects.h"
 
 namespace {

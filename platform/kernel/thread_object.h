@@ -17,7 +17,7 @@
 
 namespace platform {
 
-class ThreadObject : public KernelObject, public std::enable_shared_from_this<ThreadObject> {
+class ThreadObject : public KernelThread, public std::enable_shared_from_this<ThreadObject> {
 public:
     ThreadObject(std::shared_ptr<KernelSync> sync, uint64_t generation, DWORD id,
                  LPTHREAD_START_ROUTINE start, void* parameter, bool suspended);
@@ -37,8 +37,8 @@ public:
     bool mayRunLocked() const { return !finished_ && !cancelled_ && suspendCount_ == 0; }
     const std::shared_ptr<KernelSync>& sync() const { return sync_; }
 
-    void join();
-    void finishAtMachineEnd();
+    void join() override;
+    void finishAtMachineEnd() override;
 
 private:
     void body();
@@ -61,7 +61,7 @@ private:
 DWORD currentThreadId(KernelObjects& objects);
 
 // The threads the program created with CreateThread, so that the end of its
-// entry point can tell whether one still runs (see core/process.h).
+// entry point can tell whether one still runs (see kernel/process.h).
 // Thread-safe. Threads are held weakly: an object that is gone has ended.
 class ProgramThreads : public MachineService {
 public:

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "core/process.h"
+#include "kernel/process.h"
 #include "display/font_engine.h"
 #include "kernel/debug_output.h"
 #include "kernel/drive.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "core/machine.h"
-#include "core/process.h"
+#include "kernel/process.h"
 #include "logon/logon.h"
 #include "sim/sim_audio.h"
 #include "sim/sim_clock.h"

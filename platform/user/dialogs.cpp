@@ -3,7 +3,7 @@
 // shows them and says which button was pressed.
 #include <thread>
 
-#include "core/process.h"
+#include "kernel/process.h"
 #include "user/dialog_window.h"
 #include "user/window_table.h"
 

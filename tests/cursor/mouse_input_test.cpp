@@ -8,7 +8,7 @@
 #include "cursor/cursor_fixture.h"
 #include "graphics/display.h"
 #include "graphics/software_cursor.h"
-#include "shell/session.h"
+#include "shell/session_state.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/process.h"
+#include "kernel/process.h"
 #include "display/dc_access.h"
 #include "display/display_fixture.h"
 

@@ -1,11 +1,15 @@
 // The menu controller's rules: fades, keys, sliders, panels, highlights and
 // exit actions, each read back from what the menu would draw.
+#include <limits>
 #include <vector>
 
 #include "menu/menu_fixture.h"
-#include "shell/session.h"
+#include "shell/session_state.h"
 
 namespace {
+
+constexpr LONG longMax = std::numeric_limits<LONG>::max();
+constexpr LONG longMin = std::numeric_limits<LONG>::min();
 
 // --- Fades ----------------------------------------------------------------------------
 
@@ -66,7 +70,9 @@ INSTANTIATE_TEST_SUITE_P(Table, KeysDuringFades,
                                            FadeKeyCase{"EscWhileFadingOut", VK_ESCAPE, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(MenuTest, WhileShownOtherKeysDoNothingAndWhileHiddenTheyEndTheSaver) {
+// Ending the run on a key is the saver window's rule (the session tests
+// show it); a key other than Space that reaches the hidden menu changes nothing.
+TEST_F(MenuTest, OtherKeysDoNothingShownOrHidden) {
     start();
     open();
     key('Q');
@@ -76,7 +82,8 @@ TEST_F(MenuTest, WhileShownOtherKeysDoNothingAndWhileHiddenTheyEndTheSaver) {
     key(VK_ESCAPE);
     tick(fadeOutTimer, 13);
     key('Q');
-    EXPECT_TRUE(closeRequested());
+    EXPECT_FALSE(menuShown());
+    EXPECT_FALSE(closeRequested());
 }
 
 // --- Arrows and sliders -------------------------------------------------------------------
@@ -105,7 +112,13 @@ INSTANTIATE_TEST_SUITE_P(Table, Arrows,
                                            ArrowCase{"RightAtFull", 10000, VK_RIGHT, 10000, 82},
                                            ArrowCase{"LeftAt300", 300, VK_LEFT, 0, 0},
                                            ArrowCase{"LeftAt8000", 8000, VK_LEFT, 7500, 61},
-                                           ArrowCase{"RightAt5000", 5000, VK_RIGHT, 5500, 45}),
+                                           ArrowCase{"RightAt5000", 5000, VK_RIGHT, 5500, 45},
+                                           // Stored values at the ends of the 32-bit range: the step
+                                           // stops at the range's end instead of wrapping round.
+                                           ArrowCase{"RightAtLongMax", longMax, VK_RIGHT, 10000, 82},
+                                           ArrowCase{"LeftAtLongMin", longMin, VK_LEFT, 0, 0},
+                                           ArrowCase{"LeftAtLongMax", longMax, VK_LEFT, longMax - 500, 17609361},
+                                           ArrowCase{"RightAtLongMin", longMin, VK_RIGHT, longMin + 500, -17609361}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct SliderCase {
@@ -159,6 +172,30 @@ TEST_F(MenuTest, StartValuesComeFromTheSettingsUnclamped) {
     EXPECT_EQ(view().waitKnob, 127);
     EXPECT_EQ(view().volumeKnob, 65);
 }
+
+struct FarOutCase {
+    const char* name;
+    LONG volume;
+    DWORD waitTime;
+    LONG wantVolumeKnob, wantWaitKnob;
+};
+
+class StartKnobs : public MenuTest, public ::testing::WithParamInterface<FarOutCase> {};
+
+// A knob beyond the 32-bit range stays at its end; one within it is as computed.
+TEST_P(StartKnobs, OfStoredValuesFarOutOfRangeStayWithinLong) {
+    const FarOutCase& c = GetParam();
+    start(c.volume, c.waitTime);
+    EXPECT_EQ(view().volumeKnob, c.wantVolumeKnob);
+    EXPECT_EQ(view().waitKnob, c.wantWaitKnob);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StartKnobs,
+                         ::testing::Values(FarOutCase{"LongestWait", 8000, 0xFFFFFFFFu, 65, longMax},
+                                           FarOutCase{"WaitJustInRange", 8000, 759000000u, 65, 2146137931},
+                                           FarOutCase{"LowestVolume", longMin, 10, -17609365, 28},
+                                           FarOutCase{"HighestVolume", longMax, 10, 17609365, 28}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MenuTest, TheWaitTextHoldsTheLongestWaitTheSystemCanGive) {
     start(8000, 0xFFFFFFFFu / 60);

@@ -184,6 +184,29 @@ TEST_F(MenuRun, WhileHiddenTheMouseDeviceHearsNothing) {
     EXPECT_TRUE(stillRunning);
 }
 
+// A Space or an Esc while the menu fades in changes nothing, with every
+// timer of the window delivered by the frame loop: the menu ends fully shown
+// and stays so, however long the run goes on.
+class KeyDuringTheFadeIn : public MenuRun, public ::testing::WithParamInterface<WPARAM> {};
+
+TEST_P(KeyDuringTheFadeIn, LeavesTheMenuFullyShown) {
+    std::vector<MenuView> later;
+    sim.events.at(2, SimEvents::key(VK_SPACE));
+    sim.events.at(6, SimEvents::key(GetParam()));
+    for (size_t at : {2 + 2 * fadeFrames, 2 + 4 * fadeFrames, 2 + 6 * fadeFrames})
+        sim.events.at(at, [&later] { later.push_back(currentMenuView()); });
+    sim.events.at(3 + 6 * fadeFrames, SimEvents::deactivate());
+    EXPECT_EQ(run(), 0);
+    ASSERT_EQ(later.size(), 3u);
+    for (const MenuView& view : later) {
+        EXPECT_TRUE(view.shown);
+        EXPECT_EQ(view.alpha, 255);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KeyDuringTheFadeIn, ::testing::Values(WPARAM{VK_SPACE}, WPARAM{VK_ESCAPE}),
+                         [](const auto& info) { return info.param == VK_SPACE ? "Space" : "Esc"; });
+
 struct MissingCase {
     const char* name;
     const char* file;

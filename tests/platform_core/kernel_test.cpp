@@ -10,7 +10,7 @@
 #include <string>
 
 #include "kernel/debug_output.h"
-#include "core/process.h"
+#include "kernel/process.h"
 #include "sim/sim_machine.h"
 
 namespace {

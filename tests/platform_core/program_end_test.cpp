@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/process.h"
+#include "kernel/process.h"
 #include "sim/sim_machine.h"
 
 namespace {

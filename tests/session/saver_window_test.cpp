@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "core/process.h"
+#include "kernel/process.h"
 #include "graphics/display.h"
 #include "graphics/software_cursor.h"
 #include "shell/run_state.h"

@@ -6,7 +6,9 @@
 
 #include <filesystem>
 
+#include "menu/menu_assets.h"
 #include "session/session_fixture.h"
+#include "shell/session_state.h"
 #include "shell/links.h"
 
 namespace {
@@ -202,5 +204,33 @@ INSTANTIATE_TEST_SUITE_P(Failure, MissingTrack,
                          [](const ::testing::TestParamInfo<MissingTrackCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// A failed start-up frees what it allocated before the common end: the
+// frame buffer and the menu pictures it had loaded.
+struct SetUpFailureCase {
+    const char* name;
+    void (*fault)(SessionFixture&);
+};
+
+class SetUpFailure : public ::testing::TestWithParam<SetUpFailureCase> {};
+
+TEST_P(SetUpFailure, LeavesNoFrameBufferOrPicturesBehind) {
+    SessionFixture machine;
+    GetParam().fault(machine);
+    EXPECT_EQ(machine.run(), 255);
+    EXPECT_EQ(sessionState.frameBuffer, nullptr);
+    for (Sprite* sprite : menuAssets.mainMenu) EXPECT_EQ(sprite, nullptr);
+    for (Sprite* sprite : menuAssets.helpPanel) EXPECT_EQ(sprite, nullptr);
+    EXPECT_EQ(menuAssets.logo, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failure, SetUpFailure,
+    ::testing::Values(
+        SetUpFailureCase{"WindowClass", [](SessionFixture& m) { m.takeSaverClass(); }},
+        SetUpFailureCase{"Display", [](SessionFixture& m) { m.removeSaverDisplayMode(); }},
+        SetUpFailureCase{"LastMenuPicture", [](SessionFixture& m) { m.removeMediaFile("l_0000.dat"); }},
+        SetUpFailureCase{"SoundTrack", [](SessionFixture& m) { m.removeMediaFile("screen1.dat"); }}),
+    [](const ::testing::TestParamInfo<SetUpFailureCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

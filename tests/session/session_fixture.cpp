@@ -6,7 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "core/process.h"
+#include "kernel/process.h"
 #include "modules/directx_installation.h"
 #include "display/display_adapter.h"
 #include "media/installed_codecs.h"

@@ -15,7 +15,7 @@
 #include <mutex>
 #include <string>
 
-#include "core/process.h"
+#include "kernel/process.h"
 #include "kernel/open_files.h"
 #include "media/avi_object_counts.h"
 #include "media/media_timing.h"

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "core/process.h"
+#include "kernel/process.h"
 #include "sim/sim_machine.h"
 #include "win/types.h"
 

@@ -165,7 +165,19 @@ TEST(DesktopIcons, WithoutProgmanNothingIsFoundOrRepainted) {
     const uint32_t before = machine.sim.clock.milliseconds();
     repaintDesktopIcons(0x808000);
     EXPECT_TRUE(IsWindow(other));
-    EXPECT_EQ(machine.sim.clock.milliseconds() - before, 0u);  // nothing to settle: no wait at the end of a run
+    EXPECT_EQ(machine.sim.clock.milliseconds() - before, 200u);  // the desktop settles first, view or not
+}
+
+TEST(DesktopIcons, AViewThatAppearsDuringTheWaitIsRepainted) {
+    SystemMachine machine;
+    machine.sim.clock.onSleep = [&](uint32_t) {
+        if (machine.sim.progman.listViews.empty()) machine.sim.progman.open(1);
+    };
+    repaintDesktopIcons(0x808000);
+    machine.sim.clock.onSleep = nullptr;
+    ASSERT_EQ(machine.sim.progman.listViews.size(), 1u);
+    EXPECT_EQ(machine.sim.progman.listViews[0].messages(),
+              (std::vector<UINT>{LVM_SETBKCOLOR, LVM_SETTEXTBKCOLOR, WM_PAINT}));
 }
 
 TEST(DesktopIcons, TheDesktopHostHasNoProgman) {

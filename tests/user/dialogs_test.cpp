@@ -1,5 +1,5 @@
 // Modal dialogs from a resource table, and message boxes.
-#include "core/process.h"
+#include "kernel/process.h"
 #include "user_fixture.h"
 
 namespace {

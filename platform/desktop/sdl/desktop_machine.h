@@ -31,7 +31,7 @@ public:
     const std::string& folder() const { return folder_; }
 
     // The process's end while a thread the program created still runs (see
-    // core/process.h): standard output and error are flushed and the process
+    // kernel/process.h): standard output and error are flushed and the process
     // exits with exitCode at once, leaving the machine in place under that
     // thread. Everything the machine keeps on disk was written as it
     // changed, and startProgram has put the moved files back.

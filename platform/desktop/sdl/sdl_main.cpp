@@ -1,14 +1,14 @@
 // The program's process on the desktop host: sets up the machine and runs the
 // program's WinMain. The process exits with WinMain's result (-1 shows as
 // 255); when a thread the program created still runs then, the process ends
-// at once instead of taking the machine down under it (core/process.h).
+// at once instead of taking the machine down under it (kernel/process.h).
 // Linked into the program itself, so the platform's libraries never
 // depend on the program. A machine folder that cannot be made is reported on
 // standard error and the process ends with 1 before the program runs.
 #include <cstdio>
 #include <string>
 
-#include "core/process.h"
+#include "kernel/process.h"
 #include "desktop/launch/command_line.h"
 #include "desktop/sdl/desktop_machine.h"
 #include "win/entry.h"

@@ -37,9 +37,6 @@ using ProgramEntry = int(WINAPI*)(HINSTANCE instance, HINSTANCE previous, LPSTR 
 struct Program {
     ProgramEntry entry = nullptr;
     const ProgramResources* resources = nullptr;
-    // Set by startProgram when threads the program created still ran as its
-    // entry point returned.
-    bool threadsOutlivedEntry = false;
 };
 
 struct Process : MachineService {

@@ -1,4 +1,4 @@
-#include "core/process.h"
+#include "kernel/process.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,0 +1,3 @@
+#include "shell/session_state.h"
+
+SessionState sessionState;
