@@ -66,6 +66,9 @@ bool checkPrerequisites(int& result) {
     state.desktopColor = readDesktopColor();
 
     if (!readMediaPath(state.settingsKey, state.settings.mediaPath, sizeof(state.settings.mediaPath))) {
+        // An uninstall cut off after the media path went is finished at the
+        // common end; the message then says the saver was uninstalled.
+        if (runState.uninstallMode) exitActions.uninstallChosen = true;
         result = settingsFailed;
         return false;
     }

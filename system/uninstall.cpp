@@ -118,12 +118,18 @@ void removeUninstallEntry(const char* productName) {
     RegDeleteKeyA(HKEY_LOCAL_MACHINE, entryKey);
 }
 
-void uninstall() {
-    char settingsKey[pathSize];
-    std::snprintf(settingsKey, sizeof(settingsKey), "%s%s", product::settingsRoot, product::name);
-    char mediaFolder[mediaPathSize];
-    if (!readMediaPath(settingsKey, mediaFolder, sizeof(mediaFolder))) return;
-    clearFolder(mediaFolder);
+namespace {
+
+// The media path goes first of the settings: a run killed after that left
+// the rest undone while "Version" does not say "-1" yet. A machine never
+// installed (no settings key) or fully uninstalled has nothing left to do.
+bool interruptedBeforeTheMark(const char* settingsKey) {
+    char version[versionSize];
+    return readVersion(settingsKey, version, sizeof(version)) && std::strcmp(version, "-1") != 0;
+}
+
+// Every step after the media folder's; none of them needs the media path.
+void removeTheRest(const char* settingsKey) {
     deleteSettings(settingsKey);
     char programs[pathSize];
     if (readProgramsFolder(programs, MAX_PATH)) {
@@ -135,4 +141,18 @@ void uninstall() {
     }
     scheduleProgramDeletion(settingsKey);
     removeUninstallEntry(product::name);
+}
+
+}  // namespace
+
+void uninstall() {
+    char settingsKey[pathSize];
+    std::snprintf(settingsKey, sizeof(settingsKey), "%s%s", product::settingsRoot, product::name);
+    char mediaFolder[mediaPathSize];
+    if (!readMediaPath(settingsKey, mediaFolder, sizeof(mediaFolder))) {
+        if (interruptedBeforeTheMark(settingsKey)) removeTheRest(settingsKey);
+        return;
+    }
+    clearFolder(mediaFolder);
+    removeTheRest(settingsKey);
 }

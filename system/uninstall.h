@@ -5,8 +5,10 @@
 
 // Removes the media folder, the settings values, the Start-menu folder, the
 // "system.ini" entry and the uninstall entry, schedules the program file's
-// deletion at the next logon and marks the product as uninstalled. Nothing
-// at all when the media path cannot be read.
+// deletion at the next logon and marks the product as uninstalled. Without
+// a media path it finishes an uninstall that was cut off after the media
+// path went ("Version" not yet "-1"): every step but the media folder's;
+// otherwise (never installed, or fully uninstalled) it changes nothing.
 void uninstall();
 
 // True when the folder is the product's own: its path ends in the folders

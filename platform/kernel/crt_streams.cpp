@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "kernel/drive.h"
+#include "kernel/drive_files.h"
 #include "kernel/open_files.h"
 #include "win/crt.h"
 #include "win/files.h"
@@ -195,8 +196,9 @@ FILE* fopen(const char* path, const char* mode) {
         errno = ENOENT;
         return nullptr;
     }
+    platform::Drive& drive = platform::machine().service<platform::Drive>();
     struct stat info;
-    if (where.status == Status::Found && ::stat(where.hostPath.c_str(), &info) == 0 &&
+    if (where.status == Status::Found && platform::drivefiles::stat(drive, where.hostPath, info) &&
         (!S_ISREG(info.st_mode) || (open.write && !(info.st_mode & S_IWUSR)))) {
         // Folders, read-only files and what is no regular file cannot be
         // opened this way, even by a host user whom the host would let
@@ -208,7 +210,7 @@ FILE* fopen(const char* path, const char* mode) {
     // The machine's files are regular files: a FIFO, socket or device is
     // refused without waiting on it (O_NONBLOCK keeps a FIFO's open from
     // waiting for its other end).
-    const int fd = ::open(where.hostPath.c_str(), open.flags | O_CLOEXEC | O_NONBLOCK, 0666);
+    const int fd = platform::drivefiles::open(drive, where.hostPath, open.flags | O_NONBLOCK, 0666);
     if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         if (fd >= 0) ::close(fd);

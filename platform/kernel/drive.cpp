@@ -1,8 +1,11 @@
 #include "kernel/drive.h"
 
 #include <dirent.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <deque>
 #include <filesystem>
 
 #include "kernel/file_names.h"
@@ -55,6 +58,43 @@ bool makeFolder(const std::string& hostFolder, std::string& why) {
     return false;
 }
 
+// The host's own limit on links followed in one resolution.
+constexpr int maxLinksFollowed = 40;
+
+// A component still to resolve; those a link's target brought must exist.
+struct PendingPart {
+    std::string name;
+    bool fromLink;
+};
+
+bool readLink(const std::string& hostPath, std::string& target) {
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink(hostPath.c_str(), buffer, sizeof buffer);
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof buffer) return false;
+    target.assign(buffer, static_cast<size_t>(length));
+    return true;
+}
+
+std::vector<std::string> splitHostPath(const std::string& path) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : path + "/") {
+        if (c == '/') {
+            if (!part.empty()) parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    return parts;
+}
+
+std::string joinedBelow(const std::string& root, const std::vector<std::string>& components) {
+    std::string host = root;
+    for (const auto& part : components) host += "/" + part;
+    return host;
+}
+
 std::vector<std::string> splitComponents(const std::string& path) {
     std::vector<std::string> parts;
     std::string part;
@@ -93,6 +133,24 @@ void Drive::mount(const std::string& hostFolder) {
     std::string ignored;
     prepareDriveFolder(hostFolder, ignored);
     root_ = hostFolder;
+    std::error_code failure;
+    const std::filesystem::path canonical = std::filesystem::canonical(hostFolder, failure);
+    canonicalRoot_ = failure ? hostFolder : canonical.string();
+}
+
+bool Drive::belowRoot(const std::string& target, std::string& relative) const {
+    for (const std::string* root : {&root_, &canonicalRoot_}) {
+        if (target == *root) {
+            relative.clear();
+            return true;
+        }
+        if (target.size() > root->size() && target.compare(0, root->size(), *root) == 0 &&
+            target[root->size()] == '/') {
+            relative = target.substr(root->size() + 1);
+            return true;
+        }
+    }
+    return false;
 }
 
 ResolvedPath Drive::resolve(const std::string& windowsPath) const {
@@ -127,29 +185,67 @@ ResolvedPath Drive::resolve(const std::string& windowsPath) const {
         asked.push_back(part);
     }
 
-    std::string host = root_;
-    for (size_t i = 0; i < asked.size(); ++i) {
-        const bool last = i + 1 == asked.size();
+    return walk(asked);
+}
+
+ResolvedPath Drive::walk(const std::vector<std::string>& asked) const {
+    ResolvedPath result;
+    auto refused = [&result] {
+        // Leaving the drive, a dangling link and a loop all read as a
+        // folder that is not there.
+        result.status = ResolvedPath::Status::PathMissing;
+        result.components.clear();
+        return result;
+    };
+    std::deque<PendingPart> left;
+    for (const auto& part : asked) left.push_back({part, false});
+    std::vector<std::string> at;  // resolved so far: real names, no link among them
+    std::string entry;            // the asked-for last component's own host path, when it is a link
+    int linksFollowed = 0;
+    while (!left.empty()) {
+        const PendingPart part = left.front();
+        left.pop_front();
+        const bool last = left.empty();
+        // Only a link's target brings these; the asked path is already plain.
+        if (part.name == ".") continue;
+        if (part.name == "..") {
+            if (at.empty()) return refused();
+            at.pop_back();
+            continue;
+        }
+        const std::string host = joinedBelow(root_, at);
         std::string name;
-        if (!findEntry(host, asked[i], name)) {
-            if (!last) {
-                result.status = ResolvedPath::Status::PathMissing;
-                return result;
-            }
+        if (!findEntry(host, part.name, name)) {
+            if (!last || part.fromLink) return refused();
             result.status = ResolvedPath::Status::LastMissing;
-            result.components.push_back(asked[i]);
-            result.hostPath = host + "/" + asked[i];
+            result.components = at;
+            result.components.push_back(part.name);
+            result.hostPath = host + "/" + part.name;
             return result;
         }
-        host += "/" + name;
-        result.components.push_back(name);
-        if (!last && !isFolder(host)) {
-            result.status = ResolvedPath::Status::PathMissing;
-            return result;
+        struct stat info;
+        if (::lstat((host + "/" + name).c_str(), &info) != 0) return refused();
+        if (S_ISLNK(info.st_mode)) {
+            std::string target;
+            if (++linksFollowed > maxLinksFollowed || !readLink(host + "/" + name, target)) return refused();
+            if (last && !part.fromLink) entry = host + "/" + name;
+            if (target[0] == '/') {
+                std::string relative;
+                if (!belowRoot(target, relative)) return refused();
+                target = relative;
+                at.clear();
+            }
+            const std::vector<std::string> targetParts = splitHostPath(target);
+            for (auto it = targetParts.rbegin(); it != targetParts.rend(); ++it) left.push_front({*it, true});
+            continue;
         }
+        at.push_back(name);
+        if (!last && !S_ISDIR(info.st_mode)) return refused();
     }
     result.status = ResolvedPath::Status::Found;
-    result.hostPath = host;
+    result.components = at;
+    result.hostPath = joinedBelow(root_, at);
+    result.entryHostPath = entry.empty() ? result.hostPath : entry;
     return result;
 }
 

@@ -7,6 +7,14 @@
 // never climbs above the drive's root. Other drives and network paths do not
 // exist on this machine.
 //
+// The drive is a boundary: resolution goes component by component and
+// follows a host symlink only where its target stays beneath the root (a
+// relative target whose ".." would climb above it, or an absolute one
+// elsewhere, does not). A path through a link that leaves the drive, dangles
+// or loops is refused like a missing folder (PathMissing, so the calls answer
+// ERROR_PATH_NOT_FOUND), whatever the call. The host paths it gives hold no
+// link, and drive_files.h acts on them without following one.
+//
 // Thread-safe: the current directory is guarded; resolution reads the host
 // file system as it is at the moment of the call.
 #pragma once
@@ -27,9 +35,14 @@ struct ResolvedPath {
         Invalid,      // not a path on drive C:
     };
     Status status = Status::Invalid;
-    std::string hostPath;                 // Found / LastMissing: where it is or would be
+    std::string hostPath;                 // Found / LastMissing: where it is or would be, links followed
     std::vector<std::string> components;  // long names below the root, as on disk (the last as asked when missing)
+    // Found: the name itself; differs from hostPath when the last component
+    // asked for is a link, and then names the link (for a rename or a
+    // delete, which act on the link, never on its target).
+    std::string entryHostPath;
     bool isRoot() const { return components.empty(); }
+    bool isLink() const { return status == Status::Found && entryHostPath != hostPath; }
 };
 
 class Drive : public MachineService {
@@ -40,6 +53,8 @@ public:
     // a host finds out first.
     void mount(const std::string& hostFolder);
     const std::string& hostRoot() const { return root_; }
+    // The same folder without links, for absolute link targets.
+    const std::string& canonicalRoot() const { return canonicalRoot_; }
 
     ResolvedPath resolve(const std::string& windowsPath) const;
 
@@ -58,7 +73,13 @@ public:
     void setCurrentDirectory(const std::vector<std::string>& components);
 
 private:
+    ResolvedPath walk(const std::vector<std::string>& asked) const;
+    // A link's absolute target as a path below the root; false when it
+    // lies elsewhere.
+    bool belowRoot(const std::string& target, std::string& relative) const;
+
     std::string root_;
+    std::string canonicalRoot_;
     mutable std::mutex lock_;
     std::vector<std::string> current_;  // the current directory's components
 };

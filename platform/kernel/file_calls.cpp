@@ -1,14 +1,15 @@
 // The file and folder calls over the machine's drive C:.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "kernel/drive.h"
+#include "kernel/drive_files.h"
 #include "kernel/moved_files.h"
 #include "kernel/open_files.h"
 #include "win/files.h"
@@ -20,6 +21,8 @@ using Status = ResolvedPath::Status;
 namespace {
 
 Drive& drive() { return platform::machine().service<Drive>(); }
+
+namespace files = platform::drivefiles;
 
 // The last error for a path that is not there as asked.
 DWORD missingError(const ResolvedPath& path) {
@@ -48,9 +51,10 @@ BOOL fail(DWORD error) {
     return FALSE;
 }
 
+// Resolved host paths hold no link; these look at the name itself.
 bool isFolder(const std::string& hostPath) {
     struct stat info;
-    return ::stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return files::stat(drive(), hostPath, info) && S_ISDIR(info.st_mode);
 }
 
 // Copies text into a caller's buffer by the Windows rule: the length when
@@ -63,7 +67,46 @@ DWORD copyOut(const std::string& text, LPSTR buffer, DWORD size) {
 
 bool isReadOnly(const std::string& hostPath) {
     struct stat info;
-    return ::stat(hostPath.c_str(), &info) == 0 && !(info.st_mode & S_IWUSR);
+    return files::stat(drive(), hostPath, info) && !(info.st_mode & S_IWUSR);
+}
+
+bool writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The content and mode of one file into another, both opened beneath the
+// root; errno tells why on failure.
+bool copyContent(const std::string& fromHost, const std::string& toHost) {
+    const int from = files::open(drive(), fromHost, O_RDONLY);
+    if (from < 0) return false;
+    struct stat info;
+    const int to = ::fstat(from, &info) == 0
+                       ? files::open(drive(), toHost, O_WRONLY | O_CREAT | O_TRUNC, info.st_mode & 0777)
+                       : -1;
+    bool ok = to >= 0;
+    char buffer[65536];
+    while (ok) {
+        const ssize_t n = ::read(from, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        ok = writeAll(to, buffer, static_cast<size_t>(n));
+    }
+    ok = ok && ::fchmod(to, info.st_mode & 0777) == 0;
+    const int reason = errno;
+    if (to >= 0) ok = ::close(to) == 0 && ok;
+    ::close(from);
+    if (!ok) errno = reason ? reason : EIO;
+    return ok;
 }
 
 }  // namespace
@@ -71,21 +114,24 @@ bool isReadOnly(const std::string& hostPath) {
 BOOL WINAPI MoveFileA(LPCSTR existingName, LPCSTR newName) {
     if (!existingName || !newName) return fail(ERROR_INVALID_PARAMETER);
     const ResolvedPath from = drive().resolve(existingName);
-    if (from.status != Status::Found || from.isRoot()) return fail(from.isRoot() ? ERROR_ACCESS_DENIED : missingError(from));
+    if (from.status != Status::Found) return fail(missingError(from));
+    if (from.isRoot()) return fail(ERROR_ACCESS_DENIED);
     // A file some handle holds open stays where it is, as on Windows.
     if (platform::machine().service<platform::OpenFiles>().isOpen(from.hostPath)) return fail(ERROR_SHARING_VIOLATION);
     const ResolvedPath to = drive().resolve(newName);
     if (to.status == Status::Found) {
         // The same file under another spelling is a rename, not a clash.
-        if (to.hostPath != from.hostPath) return fail(ERROR_ALREADY_EXISTS);
-        const std::string target = from.hostPath.substr(0, from.hostPath.rfind('/') + 1) + to.components.back();
-        if (::rename(from.hostPath.c_str(), target.c_str()) != 0) return fail(errorOf(errno));
-        platform::machine().service<platform::MovedFiles>().noteMove(from.hostPath, target);
+        if (to.entryHostPath != from.entryHostPath) return fail(ERROR_ALREADY_EXISTS);
+        const std::string target =
+            from.entryHostPath.substr(0, from.entryHostPath.rfind('/') + 1) + to.components.back();
+        if (!files::rename(drive(), from.entryHostPath, target)) return fail(errorOf(errno));
+        platform::machine().service<platform::MovedFiles>().noteMove(from.entryHostPath, target);
         return TRUE;
     }
     if (to.status != Status::LastMissing) return fail(missingError(to));
-    if (::rename(from.hostPath.c_str(), to.hostPath.c_str()) != 0) return fail(errorOf(errno));
-    platform::machine().service<platform::MovedFiles>().noteMove(from.hostPath, to.hostPath);
+    // A link moves as a link; its target stays where it is.
+    if (!files::rename(drive(), from.entryHostPath, to.hostPath)) return fail(errorOf(errno));
+    platform::machine().service<platform::MovedFiles>().noteMove(from.entryHostPath, to.hostPath);
     return TRUE;
 }
 
@@ -98,9 +144,7 @@ BOOL WINAPI CopyFileA(LPCSTR existingName, LPCSTR newName, BOOL failIfExists) {
     if (to.status == Status::Found && failIfExists) return fail(ERROR_FILE_EXISTS);
     if (to.status != Status::Found && to.status != Status::LastMissing) return fail(missingError(to));
     if (to.status == Status::Found && (isFolder(to.hostPath) || isReadOnly(to.hostPath))) return fail(ERROR_ACCESS_DENIED);
-    std::error_code error;
-    std::filesystem::copy_file(from.hostPath, to.hostPath, std::filesystem::copy_options::overwrite_existing, error);
-    if (error) return fail(errorOf(error.value()));
+    if (!copyContent(from.hostPath, to.hostPath)) return fail(errorOf(errno));
     return TRUE;
 }
 
@@ -108,8 +152,9 @@ BOOL WINAPI DeleteFileA(LPCSTR fileName) {
     if (!fileName) return fail(ERROR_INVALID_PARAMETER);
     const ResolvedPath path = drive().resolve(fileName);
     if (path.status != Status::Found) return fail(missingError(path));
-    if (isFolder(path.hostPath) || isReadOnly(path.hostPath)) return fail(ERROR_ACCESS_DENIED);
-    if (::unlink(path.hostPath.c_str()) != 0) return fail(errorOf(errno));
+    if (isFolder(path.hostPath) || (!path.isLink() && isReadOnly(path.hostPath))) return fail(ERROR_ACCESS_DENIED);
+    // Deleting a link deletes the link, never its target.
+    if (!files::remove(drive(), path.entryHostPath, false)) return fail(errorOf(errno));
     return TRUE;
 }
 
@@ -131,7 +176,7 @@ BOOL WINAPI CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES) {
     const ResolvedPath folder = drive().resolve(path);
     if (folder.status == Status::Found) return fail(ERROR_ALREADY_EXISTS);
     if (folder.status != Status::LastMissing) return fail(missingError(folder));
-    if (::mkdir(folder.hostPath.c_str(), 0777) != 0) return fail(errorOf(errno));
+    if (!files::makeFolder(drive(), folder.hostPath)) return fail(errorOf(errno));
     return TRUE;
 }
 
@@ -144,7 +189,8 @@ BOOL WINAPI RemoveDirectoryA(LPCSTR path) {
     // remove it (and the root is never removable).
     if (folder.isRoot() || Drive::windowsPathOf(folder.components) == drive().currentDirectory())
         return fail(ERROR_SHARING_VIOLATION);
-    if (::rmdir(folder.hostPath.c_str()) != 0) return fail(errorOf(errno));
+    // A link to a folder goes as a link; the folder and its content stay.
+    if (!files::remove(drive(), folder.entryHostPath, !folder.isLink())) return fail(errorOf(errno));
     return TRUE;
 }
 
@@ -158,7 +204,7 @@ DWORD WINAPI GetFileAttributesA(LPCSTR path) {
     }
     const ResolvedPath found = drive().resolve(path);
     struct stat info;
-    if (found.status != Status::Found || ::stat(found.hostPath.c_str(), &info) != 0) {
+    if (found.status != Status::Found || !files::stat(drive(), found.hostPath, info)) {
         SetLastError(found.status == Status::Found ? ERROR_FILE_NOT_FOUND : missingError(found));
         return INVALID_FILE_ATTRIBUTES;
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kernel/drive.h"
+#include "kernel/drive_files.h"
 #include "kernel/file_names.h"
 #include "kernel/kernel_objects.h"
 #include "win/files.h"
@@ -32,15 +33,27 @@ public:
     size_t next = 0;
 };
 
-FoundEntry describe(const std::string& hostPath, const std::string& name, const std::string& alias) {
-    FoundEntry entry{name, alias};
+platform::Drive& drive() { return platform::machine().service<platform::Drive>(); }
+
+// An entry as the drive sees it: a link by what it leads to, and not at all
+// when that lies outside the drive (or nowhere).
+bool describe(const ResolvedPath& folder, const std::string& name, const std::string& alias, FoundEntry& entry) {
+    entry = FoundEntry{name, alias};
+    std::string hostPath = folder.hostPath + "/" + name;
     struct stat info;
-    if (::stat(hostPath.c_str(), &info) != 0) return entry;
+    if (name != "." && name != ".." && platform::drivefiles::stat(drive(), hostPath, info) && S_ISLNK(info.st_mode)) {
+        std::vector<std::string> components = folder.components;
+        components.push_back(name);
+        const ResolvedPath target = drive().resolve(platform::Drive::windowsPathOf(components));
+        if (target.status != ResolvedPath::Status::Found) return false;
+        hostPath = target.hostPath;
+    }
+    if (::stat(hostPath.c_str(), &info) != 0) return true;
     entry.attributes = S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
     if (!(info.st_mode & S_IWUSR)) entry.attributes |= FILE_ATTRIBUTE_READONLY;
     entry.size = S_ISDIR(info.st_mode) ? 0 : static_cast<uint64_t>(info.st_size);
     entry.modified = info.st_mtime;
-    return entry;
+    return true;
 }
 
 FILETIME fileTimeOf(int64_t unixSeconds) {
@@ -73,7 +86,7 @@ HANDLE WINAPI FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
     const std::string folderPart = cut == std::string::npos ? "." : text.substr(0, cut + 1);
     const std::string namePattern = cut == std::string::npos ? text : text.substr(cut + 1);
 
-    const ResolvedPath folder = platform::machine().service<platform::Drive>().resolve(folderPart);
+    const ResolvedPath folder = drive().resolve(folderPart);
     struct stat info;
     if (folder.status != ResolvedPath::Status::Found || ::stat(folder.hostPath.c_str(), &info) != 0 ||
         !S_ISDIR(info.st_mode)) {
@@ -82,10 +95,12 @@ HANDLE WINAPI FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
     }
 
     auto search = std::make_shared<FindSearch>();
+    FoundEntry entry;
+    bool leftOut = false;  // a match whose link leads off the drive
     if (!folder.isRoot()) {
         for (const char* dots : {".", ".."})
-            if (platform::matchesPattern(namePattern, dots))
-                search->entries.push_back(describe(folder.hostPath, dots, ""));
+            if (platform::matchesPattern(namePattern, dots) && describe(folder, dots, "", entry))
+                search->entries.push_back(entry);
     }
     std::vector<std::string> names = platform::folderEntries(folder.hostPath);
     std::sort(names.begin(), names.end(), platform::NameLess());
@@ -94,12 +109,14 @@ HANDLE WINAPI FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
         const auto alias = aliases.find(name);
         const std::string shortName = alias == aliases.end() ? "" : alias->second;
         // Windows matches a pattern against the 8.3 alias as well.
-        if (platform::matchesPattern(namePattern, name) ||
-            (!shortName.empty() && platform::matchesPattern(namePattern, shortName)))
-            search->entries.push_back(describe(folder.hostPath + "/" + name, name, shortName));
+        if ((platform::matchesPattern(namePattern, name) ||
+             (!shortName.empty() && platform::matchesPattern(namePattern, shortName)))) {
+            if (describe(folder, name, shortName, entry)) search->entries.push_back(entry);
+            else leftOut = true;
+        }
     }
     if (search->entries.empty()) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
+        SetLastError(leftOut ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
     fill(search->entries[0], data);

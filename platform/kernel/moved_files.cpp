@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
+#include "kernel/drive_files.h"
 
 namespace platform {
 
@@ -18,9 +18,10 @@ void MovedFiles::noteMove(const std::string& fromHost, const std::string& toHost
 
 void MovedFiles::putBack() {
     std::lock_guard<std::mutex> guard(lock_);
+    const Drive& drive = machine().service<Drive>();
     for (const auto& [now, before] : originals_) {
         struct stat taken;
-        if (::lstat(before.c_str(), &taken) != 0) std::rename(now.c_str(), before.c_str());
+        if (!drivefiles::stat(drive, before, taken)) drivefiles::rename(drive, now, before);
     }
     originals_.clear();
 }

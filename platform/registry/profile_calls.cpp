@@ -1,21 +1,79 @@
 // WritePrivateProfileStringA / GetPrivateProfileStringA over files on drive C:.
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "kernel/drive.h"
+#include "kernel/drive_files.h"
 #include "registry/profile_text.h"
 #include "win/files.h"
 #include "win/registry.h"
 
 namespace {
 
-// Serialises the read-change-write of profile files among threads.
+platform::Drive& drive() { return platform::machine().service<platform::Drive>(); }
+
+// A profile file's lock, "NAME.lock" beside it: every program on the machine
+// takes it around its read-change-write of NAME, so two programs never lose
+// each other's entries, and a "NAME.new" is only ever being written while
+// someone holds it.
+class ProfileLock {
+public:
+    ProfileLock(const std::string& profileHostPath, bool wait) {
+        fd_ = platform::drivefiles::open(drive(), profileHostPath + ".lock", O_RDWR | O_CREAT, 0644);
+        if (fd_ >= 0 && ::flock(fd_, wait ? LOCK_EX : LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~ProfileLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    ProfileLock(const ProfileLock&) = delete;
+    ProfileLock& operator=(const ProfileLock&) = delete;
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+constexpr char temporarySuffix[] = ".new";
+constexpr char lockSuffix[] = ".lock";
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// A kill during a write leaves "NAME.new" behind. Those of the Windows
+// folder's profile files (a "NAME.lock" beside them says this layer wrote
+// them) go when no program holds NAME's lock, that is when nobody is
+// writing them now.
+void removeStaleTemporaries() {
+    const platform::ResolvedPath windows = drive().resolve("C:\\WINDOWS");
+    if (windows.status != platform::ResolvedPath::Status::Found) return;
+    const std::vector<std::string> names = platform::folderEntries(windows.hostPath);
+    for (const std::string& name : names) {
+        if (!endsWith(name, temporarySuffix)) continue;
+        const std::string profile = windows.hostPath + "/" + name.substr(0, name.size() - std::strlen(temporarySuffix));
+        struct stat info;
+        if (!platform::drivefiles::stat(drive(), profile + lockSuffix, info)) continue;
+        ProfileLock lock(profile, false);
+        if (lock.held()) platform::drivefiles::remove(drive(), windows.hostPath + "/" + name, false);
+    }
+}
+
+// Serialises the read-change-write of profile files among threads; the
+// profile's lock does so among programs.
 struct ProfileFiles : platform::MachineService {
+    ProfileFiles() { removeStaleTemporaries(); }
     std::mutex lock;
 };
 
@@ -27,24 +85,36 @@ std::string profilePath(const char* fileName) {
 }
 
 bool readFile(const std::string& hostPath, std::string& text) {
-    std::ifstream in(hostPath, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream content;
-    content << in.rdbuf();
-    text = content.str();
+    const int fd = platform::drivefiles::open(drive(), hostPath, O_RDONLY);
+    if (fd < 0) return false;
+    text.clear();
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
     return true;
 }
 
 // Through a temporary file in the same folder, so a reader never sees half.
 bool writeFile(const std::string& hostPath, const std::string& text) {
-    const std::string temporary = hostPath + ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out << text;
-        if (!out.flush()) return false;
+    const std::string temporary = hostPath + temporarySuffix;
+    const int fd = platform::drivefiles::open(drive(), temporary, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
     }
-    return std::rename(temporary.c_str(), hostPath.c_str()) == 0;
+    const bool written = ::close(fd) == 0 && done == text.size();
+    if (written && platform::drivefiles::rename(drive(), temporary, hostPath)) return true;
+    platform::drivefiles::remove(drive(), temporary, false);
+    return false;
 }
 
 DWORD copyCut(const std::string& text, LPSTR buffer, DWORD size) {
@@ -88,11 +158,18 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value,
         return FALSE;
     }
     std::string hostPath;
-    if (!platform::machine().service<platform::Drive>().toHostPath(profilePath(fileName), hostPath)) {
+    if (!drive().toHostPath(profilePath(fileName), hostPath)) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return FALSE;
     }
     std::lock_guard<std::mutex> guard(platform::machine().service<ProfileFiles>().lock);
+    // The change goes onto the file as it is now, under the lock every
+    // program takes for it.
+    const ProfileLock lock(hostPath, true);
+    if (!lock.held()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
     std::string text;
     const bool existed = readFile(hostPath, text);
     // Deleting from a file that is not there changes nothing.
@@ -112,7 +189,7 @@ DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR default
     std::string fallback = defaultValue ? defaultValue : "";
     while (!fallback.empty() && fallback.back() == ' ') fallback.pop_back();
     std::string hostPath, text;
-    if (fileName && platform::machine().service<platform::Drive>().toHostPath(profilePath(fileName), hostPath)) {
+    if (fileName && drive().toHostPath(profilePath(fileName), hostPath)) {
         std::lock_guard<std::mutex> guard(platform::machine().service<ProfileFiles>().lock);
         readFile(hostPath, text);
     }

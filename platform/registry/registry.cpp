@@ -46,14 +46,32 @@ Registry::Registry() {
 
 template <class Change>
 LONG Registry::change(Change&& apply) {
-    RegistryTree before = tree_;
-    const LONG result = apply();
-    if (result != ERROR_SUCCESS) return result;
-    if (!machine().host().store->saveRegistry(formatRegistry(tree_))) {
-        tree_ = std::move(before);
-        return ERROR_CANTWRITE;
-    }
-    return ERROR_SUCCESS;
+    HostStore& store = *machine().host().store;
+    LONG result = ERROR_CANTWRITE;  // when the store cannot even read its text
+    bool changed = false;
+    RegistryTree before;
+    const bool stored = store.changeRegistry([&](const std::string& current, std::string& next) {
+        // This program's change goes onto the text as it is now, so that
+        // the changes other programs made since are kept.
+        RegistryTree fresh;
+        RegistryParseError error;
+        if (!parseRegistry(current, fresh, error)) {
+            damaged_ = true;
+            store.registryDamaged(error.line, error.reason);
+            result = ERROR_BADDB;
+            return false;
+        }
+        tree_ = std::move(fresh);
+        before = tree_;
+        result = apply();
+        if (result != ERROR_SUCCESS || tree_ == before) return false;
+        changed = true;
+        next = formatRegistry(tree_);
+        return true;
+    });
+    if (stored) return result;
+    if (changed) tree_ = std::move(before);
+    return result == ERROR_SUCCESS ? ERROR_CANTWRITE : result;
 }
 
 bool Registry::granted(Hive hive, REGSAM desired) const {
@@ -154,7 +172,9 @@ LONG Registry::open(HKEY parent, const char* subKey, REGSAM desired, bool create
     bool created = false;
     if (!exists) {
         if (!granted(base.hive, KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
-        if (LONG error = change([&] {
+        if (LONG error = change([&]() -> LONG {
+                // Another program may have deleted the parent key meanwhile.
+                if (!tree_.find(base.hive, base.path)) return ERROR_KEY_DELETED;
                 tree_.create(opened.hive, opened.path, created);
                 return ERROR_SUCCESS;
             }))
@@ -198,8 +218,10 @@ LONG Registry::set(HKEY key, const char* name, DWORD type, const BYTE* data, DWO
     if (LONG error = resolve(key, where)) return error;
     if (!(where.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
     if (!data && size) return ERROR_INVALID_PARAMETER;
-    return change([&] {
-        RegistryValue& value = tree_.find(where.hive, where.path)->values[nameOf(name)];
+    return change([&]() -> LONG {
+        RegistryKey* node = tree_.find(where.hive, where.path);
+        if (!node) return ERROR_KEY_DELETED;
+        RegistryValue& value = node->values[nameOf(name)];
         value.type = type;
         value.data.assign(data, data + size);
         return ERROR_SUCCESS;
@@ -213,7 +235,9 @@ LONG Registry::deleteValue(HKEY key, const char* name) {
     if (LONG error = resolve(key, where)) return error;
     if (!(where.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
     return change([&]() -> LONG {
-        return tree_.find(where.hive, where.path)->values.erase(nameOf(name)) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+        RegistryKey* node = tree_.find(where.hive, where.path);
+        if (!node) return ERROR_KEY_DELETED;
+        return node->values.erase(nameOf(name)) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
     });
 }
 
@@ -229,7 +253,10 @@ LONG Registry::deleteKey(HKEY parent, const char* subKey) {
     if (!target) return ERROR_FILE_NOT_FOUND;
     // Deleting asks for DELETE on the key; NT refuses keys with subkeys.
     if (!granted(base.hive, DELETE) || !target->subkeys.empty()) return ERROR_ACCESS_DENIED;
-    return change([&] {
+    return change([&]() -> LONG {
+        const RegistryKey* now = tree_.find(base.hive, path);
+        if (!now) return ERROR_FILE_NOT_FOUND;
+        if (!now->subkeys.empty()) return ERROR_ACCESS_DENIED;
         std::vector<std::string> parentPath(path.begin(), path.end() - 1);
         tree_.find(base.hive, parentPath)->subkeys.erase(path.back());
         return ERROR_SUCCESS;

@@ -3,8 +3,11 @@
 //
 // The Reg* calls go through the operations below; tests, the sim and tools
 // preset content and grants through the direct API, which persists like any
-// change. The registry loads its text when first used. If that text is
-// damaged the registry stays empty and refuses to run: every operation
+// change. The registry loads its text when first used, and takes the stored
+// text afresh with each change it makes, which it applies onto that (so
+// programs sharing a machine keep each other's changes; reads see another
+// program's changes from this program's next change on). If a text is
+// damaged the registry stays as it was and refuses to run: every operation
 // fails with ERROR_BADDB and nothing is ever saved.
 //
 // Thread-safe: one lock around every operation.
@@ -60,7 +63,8 @@ private:
     // Resolves a handle (predefined or opened) to where it points.
     LONG resolve(HKEY key, OpenKey& out) const;
     bool granted(Hive hive, REGSAM desired) const;
-    // Applies a change and saves it; undoes it when the save fails.
+    // Applies a change onto the stored text as it is now and saves it;
+    // undoes it when the save fails. Nothing is saved when it changes nothing.
     template <class Change>
     LONG change(Change&& apply);
 

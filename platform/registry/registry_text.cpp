@@ -35,7 +35,8 @@ std::string quoted(const std::string& bytes) {
 std::string keyNameText(const std::string& name) {
     std::string out;
     for (unsigned char c : name) {
-        if (c == '%' || c == ']' || !plainByte(c)) out.append("%").append(hexByte(c));
+        // A backslash inside a name must not read back as a key separator.
+        if (c == '%' || c == ']' || c == '\\' || !plainByte(c)) out.append("%").append(hexByte(c));
         else out += static_cast<char>(c);
     }
     return out;

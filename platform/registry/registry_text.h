@@ -9,9 +9,10 @@
 //   @=sz:"..."                                       the key's unnamed value
 //
 // Quoted names and texts escape "\\", "\"" and every byte below 0x20 or from
-// 0x7F up as "\xHH". Key names in section lines escape "%", "]" and the same
-// bytes as "%HH". A key has its own section when it holds values or has no
-// subkeys (so empty keys persist too); the others exist through their subkeys.
+// 0x7F up as "\xHH". Key names in section lines escape "%", "]", "\" (a
+// backslash inside a name, so it never reads back as a separator) and the
+// same bytes as "%HH". A key has its own section when it holds values or has
+// no subkeys (so empty keys persist too); the others exist through their subkeys.
 // A value that does not fit its type's plain form (a REG_SZ without its
 // terminator, a DWORD of another length) is written in the hex(N) form, so
 // every value reads back with exactly the type and bytes written.

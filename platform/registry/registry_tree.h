@@ -26,10 +26,13 @@ struct RegistryValue {
 struct RegistryKey {
     std::map<std::string, RegistryKey, NameLess> subkeys;
     std::map<std::string, RegistryValue, NameLess> values;
+    // Exact: names compare by their spelling, values by type and bytes.
+    bool operator==(const RegistryKey&) const = default;
 };
 
 struct RegistryTree {
     std::array<RegistryKey, hiveCount> hives;
+    bool operator==(const RegistryTree&) const = default;
 
     // The key at path below a hive, or null.
     RegistryKey* find(Hive hive, const std::vector<std::string>& path);

@@ -1,7 +1,8 @@
 // Sim store: the registry's persisted text, kept in memory.
 //
 // A test may preset `text` (also a damaged one) before the registry is first
-// used, make saves fail with `failSaves`, and read back what was saved.
+// used, change it between the registry's changes as another program would,
+// make saves fail with `failSaves`, and read back what was saved.
 #pragma once
 
 #include <string>
@@ -17,9 +18,11 @@ public:
         out = text;
         return LoadResult::Loaded;
     }
-    bool saveRegistry(const std::string& in) override {
+    bool changeRegistry(const RegistryChange& change) override {
         if (failSaves || damagedLine) return false;
-        text = in;
+        std::string next;
+        if (!change(text, next) || damagedLine) return !damagedLine;
+        text = next;
         ++saves;
         return true;
     }

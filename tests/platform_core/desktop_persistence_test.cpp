@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <set>
 #include <string>
 
 #include "desktop/launch/command_line.h"
@@ -80,7 +81,10 @@ TEST_F(MachineFolder, RegistrySurvivesARestart) {
         EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
         RegCloseKey(key);
     }
-    EXPECT_EQ(filesIn(), 2) << "registry.txt and drive_c, no temporary files left";
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() != ".lock") left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"registry.txt", "drive_c"})) << "no temporary files left";
 }
 
 TEST_F(MachineFolder, DamagedRegistryFileIsRefusedAndLeftByteForByte) {
@@ -109,7 +113,13 @@ TEST_F(MachineFolder, StoreRefusesToSaveAfterDamage) {
     ::testing::internal::CaptureStderr();
     store.registryDamaged(1, "a value before the first section");
     ::testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(store.saveRegistry("; fresh\n"));
+    bool asked = false;
+    EXPECT_FALSE(store.changeRegistry([&](const std::string&, std::string& next) {
+        asked = true;
+        next = "; fresh\n";
+        return true;
+    }));
+    EXPECT_FALSE(asked);
     EXPECT_EQ(fileText("registry.txt"), "garbage");
 }
 

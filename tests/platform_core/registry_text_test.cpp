@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "registry/registry_text.h"
 
@@ -47,7 +48,7 @@ TEST(RegistryText, ArbitraryContentRoundTripsExactly) {
     for (int k = 0; k < 40; ++k) {
         std::string keyName = random.text(1 + k % 9);
         for (char& c : keyName)
-            if (c == '\\' || c == 0) c = '%';  // the only bytes a key name cannot hold
+            if (c == 0) c = '%';
         bool fresh;
         platform::RegistryKey& key = tree.create(static_cast<Hive>(k % 4), {"Base " + std::to_string(k % 5), keyName}, fresh);
         for (int v = 0; v < 6; ++v) {
@@ -69,6 +70,57 @@ TEST(RegistryText, ArbitraryContentRoundTripsExactly) {
     for (size_t h = 0; h < platform::hiveCount; ++h) expectSameTree(tree.hives[h], parsed.hives[h], "hive");
     EXPECT_EQ(platform::formatRegistry(parsed), text);
 }
+
+// Texts that load: saved and loaded again, each gives the same tree, with
+// every key and value name spelt exactly as it was loaded.
+struct LoadedNames {
+    const char* name;
+    const char* text;
+    Hive hive;
+    std::vector<std::string> keyPath;  // a key the text holds
+    std::vector<std::string> notKeyPath;  // a key it must not come to hold
+};
+
+class RegistryNames : public testing::TestWithParam<LoadedNames> {};
+
+TEST_P(RegistryNames, SurviveASaveExactly) {
+    const LoadedNames& names = GetParam();
+    RegistryTree loaded;
+    RegistryParseError error;
+    ASSERT_TRUE(platform::parseRegistry(names.text, loaded, error)) << error.reason;
+    ASSERT_NE(loaded.find(names.hive, names.keyPath), nullptr);
+
+    const std::string saved = platform::formatRegistry(loaded);
+    RegistryTree reloaded;
+    ASSERT_TRUE(platform::parseRegistry(saved, reloaded, error)) << "line " << error.line << ": " << error.reason << "\n" << saved;
+    EXPECT_TRUE(reloaded == loaded) << saved;
+    EXPECT_NE(reloaded.find(names.hive, names.keyPath), nullptr) << saved;
+    if (!names.notKeyPath.empty()) {
+        EXPECT_EQ(reloaded.find(names.hive, names.notKeyPath), nullptr) << saved;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RegistryText, RegistryNames,
+    testing::Values(
+        // A logon runs the values of the real run-once key only; a key whose
+        // name merely holds a backslash must stay that one key.
+        LoadedNames{"BackslashInAKeyName",
+                    "[HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion%5cRunOnce]\n"
+                    "\"Del x.scr\"=sz:\"command /c del C:\\\\x.scr\"\n",
+                    Hive::CurrentUser,
+                    {"SOFTWARE", "Microsoft", "Windows", "CurrentVersion\\RunOnce"},
+                    {"SOFTWARE", "Microsoft", "Windows", "CurrentVersion", "RunOnce"}},
+        LoadedNames{"DoubledBackslashInAKeyName", "[HKEY_LOCAL_MACHINE\\a%5c%5cb]\n\"v\"=dword:00000001\n",
+                    Hive::LocalMachine, {"a\\\\b"}, {"a"}},
+        LoadedNames{"BackslashAtTheEndsOfAKeyName", "[HKEY_USERS\\%5cfront\\back%5c]\n", Hive::Users,
+                    {"\\front", "back\\"}, {"front"}},
+        LoadedNames{"BackslashesInValueNames",
+                    "[HKEY_LOCAL_MACHINE\\k]\n\"\\\\\"=sz:\"\"\n\"a\\\\\\\\b\"=sz:\"\\\\\"\n",
+                    Hive::LocalMachine, {"k"}, {}},
+        LoadedNames{"SeparatorsAndEscapesInAKeyName", "[HKEY_CLASSES_ROOT\\a%25%5d]b%0d]\n", Hive::ClassesRoot,
+                    {"a%]]b\r"}, {}}),
+    [](const testing::TestParamInfo<LoadedNames>& info) { return std::string(info.param.name); });
 
 TEST(RegistryText, CommonValuesReadPlainly) {
     RegistryTree tree;

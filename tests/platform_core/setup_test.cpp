@@ -225,6 +225,35 @@ TEST_F(SetupTest, AFailedCopyLeavesTheMachineAsItWas) {
     EXPECT_EQ(text(HKEY_LOCAL_MACHINE, settingsKey, "Media path"), "<no key>");
 }
 
+// Links among the media are copied as the files they lead to, never as
+// links; a link left at a staging name on the drive is not written through.
+TEST_F(SetupTest, MediaLinksArriveAsTheFilesTheyLeadTo) {
+    std::ofstream(root + "/elsewhere.dat") << "linked picture";
+    fs::create_directories(root + "/a folder");
+    fs::create_symlink(root + "/elsewhere.dat", media + "/about.dat");
+    fs::create_symlink(root + "/a folder", media + "/folder.dat");
+    fs::create_symlink(root + "/nothing", media + "/dangling.dat");
+    std::ofstream(root + "/outside.txt") << "outside";
+    const std::string folder = machine + "/drive_c/Program Files/Lirapix/Screen Savers/Mireval 2";
+    fs::create_directories(folder);
+    fs::create_symlink(root + "/outside.txt", folder + "/screen0.dat.setup-new");
+
+    const SetupRun run = setup(install());
+    ASSERT_EQ(run.code, 0) << run.output;
+    EXPECT_FALSE(fs::is_symlink(folder + "/about.dat"));
+    EXPECT_TRUE(fs::is_regular_file(folder + "/about.dat"));
+    std::ifstream copied(folder + "/about.dat");
+    std::string content;
+    std::getline(copied, content);
+    EXPECT_EQ(content, "linked picture");
+    for (const char* skipped : {"folder.dat", "dangling.dat"})
+        EXPECT_FALSE(fs::exists(fs::symlink_status(folder + "/" + skipped))) << skipped;
+    for (const auto& entry : fs::directory_iterator(folder)) EXPECT_FALSE(entry.is_symlink()) << entry.path();
+    std::ifstream outside(root + "/outside.txt");
+    std::getline(outside, content);
+    EXPECT_EQ(content, "outside");
+}
+
 struct UnmakeableCase {
     const char* name;
     const char* machineBelow;  // below a plain file at root/blocker

@@ -136,4 +136,27 @@ TEST(SystemRoundTrip, AfterTheLogonOnlyTheUninstalledMarkAndTheRewrittenEntryAre
     }
 }
 
+// A /u killed after it removed "Media path": the next /u finishes it, and
+// says what a start after an uninstall says.
+TEST(SystemRoundTrip, ASecondUninstallFinishesOneCutOffAfterTheMediaPath) {
+    SessionFixture machine;
+    completeTheInstall(machine);
+    platform::Registry& registry = machine.sim.machine().service<platform::Registry>();
+    machine.removeSetting("Media path");
+
+    ASSERT_EQ(machine.run("/u"), 255);
+    EXPECT_EQ(machine.messageTexts(), std::vector<std::string>{sessionMessages::uninstalled});
+    EXPECT_EQ(saverEntry(), "");
+    EXPECT_FALSE(registry.hasKey(HKEY_LOCAL_MACHINE, uninstallKey));
+    EXPECT_TRUE(registry.value(HKEY_CURRENT_USER, runOnceKey, "Del Mireval 2.scr"));
+    EXPECT_FALSE(fs::exists(machine.sim.driveFolder() + startMenuFolder));
+    const auto settings = registry.values(HKEY_LOCAL_MACHINE, SessionFixture::settingsKey);
+    ASSERT_EQ(settings.size(), 1u);
+    EXPECT_EQ(settings[0].first, "Version");
+
+    // And the logon then deletes the program file, as after a whole uninstall.
+    machine.sim.logon();
+    EXPECT_EQ(GetFileAttributesA(programPath), INVALID_FILE_ATTRIBUTES);
+}
+
 }  // namespace

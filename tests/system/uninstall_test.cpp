@@ -6,6 +6,9 @@
 
 #include <sys/stat.h>
 
+#include <string>
+#include <vector>
+
 #include "system/system_machine.h"
 #include "system/uninstall.h"
 
@@ -85,13 +88,18 @@ TEST(Uninstall, AReadOnlyFileStaysAndKeepsItsFolder) {
     EXPECT_FALSE(machine.exists(std::string(SystemMachine::mediaFolder) + "\\screen0.dat"));
 }
 
-TEST(Uninstall, WithoutMediaPathChangesNothing) {
-    InstalledMachine machine;
-    machine.registry.setString(HKEY_LOCAL_MACHINE, SystemMachine::settingsKey, "Media path", "");
+void deleteSetting(const char* name) {
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, SystemMachine::settingsKey, 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
-    RegDeleteValueA(key, "Media path");
+    RegDeleteValueA(key, name);
     RegCloseKey(key);
+}
+
+TEST(Uninstall, WithoutMediaPathOnAnUninstalledMachineChangesNothing) {
+    InstalledMachine machine;
+    machine.registry.setString(HKEY_LOCAL_MACHINE, SystemMachine::settingsKey, "Media path", "");
+    deleteSetting("Media path");
+    machine.registry.setString(HKEY_LOCAL_MACHINE, SystemMachine::settingsKey, "Version", "-1");
     const std::string registryBefore = machine.registry.text();
     const std::string directoryBefore = machine.currentDirectory();
 
@@ -103,6 +111,45 @@ TEST(Uninstall, WithoutMediaPathChangesNothing) {
     EXPECT_TRUE(machine.exists(std::string(startMenuFolder) + "\\Mireval 2.lnk"));
     EXPECT_EQ(machine.currentDirectory(), directoryBefore);
 }
+
+TEST(Uninstall, OnAMachineNeverInstalledChangesNothing) {
+    SystemMachine machine;
+    machine.makeFile(SystemMachine::programPath);
+    WritePrivateProfileStringA("boot", "SCRNSAVE.EXE", "C:\\WINDOWS\\OTHER.SCR", "system.ini");
+    const std::string registryBefore = machine.registry.text();
+    uninstall();
+    EXPECT_EQ(machine.registry.text(), registryBefore);
+    EXPECT_EQ(machine.saverEntry(), "C:\\WINDOWS\\OTHER.SCR");
+}
+
+// A kill after "Media path" went, at any of the later values: the next
+// uninstall does every step but the media folder's, which it cannot find.
+class InterruptedUninstall : public testing::TestWithParam<std::vector<const char*>> {};
+
+TEST_P(InterruptedUninstall, IsFinishedWithoutTheMediaPath) {
+    InstalledMachine machine;
+    const std::string programShortPath = machine.shortPath(SystemMachine::programPath);
+    for (const char* name : GetParam()) deleteSetting(name);
+
+    uninstall();
+
+    EXPECT_FALSE(machine.settingsLeft());
+    EXPECT_EQ(machine.version(), "-1");
+    EXPECT_EQ(machine.saverEntry(), "<none>");
+    EXPECT_FALSE(machine.registry.hasKey(HKEY_LOCAL_MACHINE, SystemMachine::uninstallKey));
+    EXPECT_EQ(machine.runOnce(), "command /c del " + programShortPath);
+    EXPECT_FALSE(machine.exists("C:\\WINDOWS\\Start Menu\\Programs\\Lirapix"));
+    // Where the media lay is no longer known: they stay.
+    EXPECT_TRUE(machine.exists(std::string(SystemMachine::mediaFolder) + "\\screen0.dat"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Uninstall, InterruptedUninstall,
+                         testing::Values(std::vector<const char*>{"Media path"},
+                                         std::vector<const char*>{"Media path", "Sound volume"},
+                                         std::vector<const char*>{"Media path", "Sound volume", "Wait time"}),
+                         [](const testing::TestParamInfo<std::vector<const char*>>& info) {
+                             return "AfterTheFirst" + std::to_string(info.param.size()) + "Deletions";
+                         });
 
 TEST(Uninstall, WithoutTheProgramFileNoRunOnceValueButTheMark) {
     InstalledMachine machine;

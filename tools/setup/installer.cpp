@@ -68,6 +68,11 @@ public:
     bool copy(const std::string& from, const std::string& to, fs::perms permissions, std::string& error) {
         StagedFile file{to + ".setup-new", to};
         std::error_code failure;
+        // A link left at the staging name goes as a link: the copy never
+        // writes through it. A link among the sources is copied as the file
+        // it leads to, never as a link.
+        if (fs::is_symlink(file.temporary, failure)) fs::remove(file.temporary, failure);
+        failure.clear();
         fs::copy_file(from, file.temporary, fs::copy_options::overwrite_existing, failure);
         if (!failure) fs::permissions(file.temporary, permissions, failure);
         if (failure) {
@@ -167,6 +172,8 @@ bool stageMedia(const std::string& mediaHostFolder, Staging& staging, std::strin
     if (!createFolders(mediaFolder, error)) return false;
     std::vector<fs::path> files;
     std::error_code failure;
+    // is_regular_file() follows links: a link to a file counts as that file;
+    // one to a folder, or to nothing, is left out like a folder.
     for (const auto& entry : fs::directory_iterator(mediaHostFolder, failure))
         if (entry.is_regular_file()) files.push_back(entry.path());
     if (failure || files.empty()) {

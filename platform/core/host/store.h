@@ -1,16 +1,22 @@
 // Host store: persistence of the machine's registry between runs.
 //
-// Contract: loadRegistry() is called once, when the registry is first used;
-// saveRegistry() after every change that the registry makes, with the whole
-// text (the registry undoes a change whose save fails). When the loaded text
-// cannot be read (Damaged), or the registry finds it damaged and calls
-// registryDamaged(), the host tells the user which file and line, and from
-// then on refuses every save, so that the damaged text is never overwritten.
-// Called from whichever thread uses the registry, one call at a time. The
-// desktop host writes a readable text file atomically; the sim host keeps it
-// in memory.
+// Contract: loadRegistry() is called once, when the registry is first used.
+// Every change the registry makes goes through changeRegistry(): the host
+// hands `change` the stored text as it is now (other programs on the same
+// machine may have changed it since), and stores the text `change` makes of
+// it, unless `change` answers false (nothing to store). Reading and storing
+// happen under a lock that every program on the machine takes for this, so
+// a change never loses another program's. changeRegistry() answers false
+// when the text could not be read or stored (the registry then undoes its
+// change). When the loaded text cannot be read (Damaged), or the registry
+// finds a text damaged and calls registryDamaged(), the host tells the user
+// which file and line, and from then on refuses every change, so that the
+// damaged text is never overwritten. Called from whichever thread uses the
+// registry, one call at a time. The desktop host writes a readable text file
+// atomically; the sim host keeps it in memory.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -20,7 +26,8 @@ public:
     virtual ~HostStore() = default;
     enum class LoadResult { Empty, Loaded, Damaged };
     virtual LoadResult loadRegistry(std::string& text) = 0;
-    virtual bool saveRegistry(const std::string& text) = 0;
+    using RegistryChange = std::function<bool(const std::string& current, std::string& next)>;
+    virtual bool changeRegistry(const RegistryChange& change) = 0;
     // line is 1-based.
     virtual void registryDamaged(int line, const std::string& reason) = 0;
 };

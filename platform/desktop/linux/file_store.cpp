@@ -4,10 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+
+#include "desktop/linux/file_lock.h"
+#include "kernel/drive.h"
 
 namespace platform::desktop {
 
@@ -73,6 +77,22 @@ bool writeFileAtomically(const std::string& path, const std::string& text) {
     return true;
 }
 
+void removeStaleTemporaries(const std::string& path) {
+    const std::filesystem::path target(realTarget(path));
+    const std::string folder = target.parent_path().empty() ? "." : target.parent_path().string();
+    const std::string prefix = target.filename().string() + ".";
+    constexpr size_t uniquePart = 6;  // mkstemp's XXXXXX
+    for (const std::string& name : folderEntries(folder)) {
+        if (name.size() != prefix.size() + uniquePart || name.compare(0, prefix.size(), prefix) != 0) continue;
+        bool ours = true;
+        for (size_t i = prefix.size(); i < name.size(); ++i)
+            ours = ours && std::isalnum(static_cast<unsigned char>(name[i]));
+        struct stat info {};
+        if (ours && ::lstat((folder + "/" + name).c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            ::unlink((folder + "/" + name).c_str());
+    }
+}
+
 bool readWholeFile(const std::string& path, std::string& text, bool& missing) {
     missing = false;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -97,7 +117,10 @@ bool readWholeFile(const std::string& path, std::string& text, bool& missing) {
 }
 
 DesktopStore::DesktopStore(const std::string& machineFolder)
-    : folder_(machineFolder), path_(machineFolder + "/registry.txt") {}
+    : folder_(machineFolder), path_(machineFolder + "/registry.txt") {
+    const FileLock lock(path_, FileLock::Wait::No);
+    if (lock.held()) removeStaleTemporaries(path_);
+}
 
 HostStore::LoadResult DesktopStore::loadRegistry(std::string& text) {
     bool missing;
@@ -119,9 +142,25 @@ void DesktopStore::registryDamaged(int line, const std::string& reason) {
     refused_ = true;
 }
 
-bool DesktopStore::saveRegistry(const std::string& text) {
+bool DesktopStore::changeRegistry(const RegistryChange& change) {
     if (refused_) return false;
-    if (writeFileAtomically(path_, text)) return true;
+    const FileLock lock(path_, FileLock::Wait::UntilFree);
+    if (!lock.held()) {
+        std::fprintf(stderr, "mireval: cannot lock the registry file %s (%s)\n", FileLock::lockPathOf(path_).c_str(),
+                     std::strerror(errno));
+        return false;
+    }
+    std::string current;
+    bool missing;
+    if (!readWholeFile(path_, current, missing) && !missing) {
+        std::fprintf(stderr, "mireval: cannot read the registry file %s (%s)\n", path_.c_str(), std::strerror(errno));
+        return false;
+    }
+    if (missing) current.clear();
+    std::string next;
+    if (!change(current, next)) return !refused_;
+    if (refused_) return false;
+    if (writeFileAtomically(path_, next)) return true;
     std::fprintf(stderr, "mireval: cannot write the registry file %s (%s)\n", path_.c_str(), std::strerror(errno));
     return false;
 }

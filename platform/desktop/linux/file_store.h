@@ -3,6 +3,12 @@
 // synced, renamed over the old one, folder synced), so a crash leaves either
 // the old or the new text, never a mix.
 //
+// Each change is made onto the file as it is now, under registry.txt.lock
+// (see file_lock.h), so programs sharing the machine keep each other's
+// changes. Opening the store removes the temporary files that a program
+// killed during a save left behind (registry.txt.XXXXXX), when no program
+// holds the lock, that is when none is being written.
+//
 // A file that cannot be read, or that the registry finds damaged, is
 // reported once on standard error with its path (and line), and is never
 // overwritten: every later save is refused.
@@ -18,7 +24,7 @@ class DesktopStore : public HostStore {
 public:
     explicit DesktopStore(const std::string& machineFolder);
     LoadResult loadRegistry(std::string& text) override;
-    bool saveRegistry(const std::string& text) override;
+    bool changeRegistry(const RegistryChange& change) override;
     void registryDamaged(int line, const std::string& reason) override;
 
     const std::string& registryPath() const { return path_; }
@@ -35,6 +41,11 @@ private:
 // written through to the file it names. False (errno telling why, the old
 // file untouched) on any failure.
 bool writeFileAtomically(const std::string& path, const std::string& text);
+
+// Removes the temporary files that writeFileAtomically(path, ...) leaves when
+// killed ("NAME.XXXXXX" beside the file it replaces, six letters or digits),
+// and nothing else. The caller holds path's FileLock, so none is live.
+void removeStaleTemporaries(const std::string& path);
 
 // Reads a whole file. Missing: false with missing set; unreadable: false.
 bool readWholeFile(const std::string& path, std::string& text, bool& missing);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "desktop/linux/file_lock.h"
 #include "desktop/linux/file_store.h"
 #include "registry/text_lines.h"
 
@@ -34,10 +35,15 @@ bool parseNumber(const std::string& text, int& value) {
 
 }  // namespace
 
-bool SettingsFile::load() {
-    if (loaded_) return !damaged_;
-    loaded_ = true;
-    for (const auto& entry : settingNames) values_[entry.setting] = entry.fresh;
+SettingsFile::SettingsFile(std::string path) : path_(std::move(path)) {
+    const FileLock lock(path_, FileLock::Wait::No);
+    if (lock.held()) removeStaleTemporaries(path_);
+}
+
+// The file's settings as stored now, over a fresh machine's values; false
+// (reported once) when it cannot be read or is damaged.
+bool SettingsFile::read(std::map<SystemSetting, int>& values) {
+    for (const auto& entry : settingNames) values[entry.setting] = entry.fresh;
     std::string text;
     bool missing;
     if (!readWholeFile(path_, text, missing)) {
@@ -63,9 +69,15 @@ bool SettingsFile::load() {
             damaged_ = true;
             return false;
         }
-        values_[known->setting] = value;
+        values[known->setting] = value;
     }
     return true;
+}
+
+bool SettingsFile::load() {
+    if (loaded_) return !damaged_;
+    loaded_ = true;
+    return read(values_);
 }
 
 bool SettingsFile::get(SystemSetting which, int& value) {
@@ -76,7 +88,11 @@ bool SettingsFile::get(SystemSetting which, int& value) {
 
 bool SettingsFile::set(SystemSetting which, int value) {
     if (!load()) return false;
-    std::map<SystemSetting, int> next = values_;
+    // Onto the file as it is now, under the lock every program takes for
+    // it: the settings another program stored meanwhile stay.
+    const FileLock lock(path_, FileLock::Wait::UntilFree);
+    std::map<SystemSetting, int> next;
+    if (!lock.held() || !read(next)) return false;
     next[which] = value;
     std::string text = "; System settings of this machine that the X server does not hold.\n";
     for (const auto& entry : settingNames) text += std::string(entry.name) + "=" + std::to_string(next[entry.setting]) + "\n";
