@@ -44,6 +44,7 @@ BOOL WINAPI SystemParametersInfoA(UINT action, UINT uiParam, PVOID pvParam, UINT
     if (found->isSet) {
         // Flags are stored as 0 or 1, whatever non-zero the caller passed.
         const int value = isFlag(found->setting) ? (uiParam != 0) : static_cast<int>(uiParam);
+        if (!settings.accepts(found->setting, value)) return fail(ERROR_INVALID_PARAMETER);
         return settings.set(found->setting, value) ? TRUE : fail(ERROR_NOT_SUPPORTED);
     }
     if (!pvParam) return fail(ERROR_INVALID_PARAMETER);

@@ -9,15 +9,6 @@ start_x_server
 start_saver
 
 # The X screen is 1024x768: the 800x600 picture is scaled by 1.28.
-# crop_change A B GEOMETRY: how much that part of two screenshots differs.
-crop_change() {
-  convert "$1" -crop "$3" +repage "$work/a.png"
-  convert "$2" -crop "$3" +repage "$work/b.png"
-  (compare -metric RMSE "$work/a.png" "$work/b.png" null: 2>&1 || true) | sed -E 's/.*\(([0-9.e-]+)\).*/\1/'
-}
-expect_change() {  # what, change, at least
-  awk -v c="$2" -v m="$3" 'BEGIN { exit !(c > m) }' || fail "$1 (change $2)"
-}
 bar=560x110+232+594      # the menu bar, design (181, 464) to (619, 550)
 panel=620x250+215+52     # the help panel, design (168, 41) to (652, 236)
 
@@ -35,6 +26,8 @@ sleep 1
 import -window root "$work/help.png"
 expect_change "a click on the help button shows no help panel" \
   "$(crop_change "$work/menu.png" "$work/help.png" "$panel")" 0.08
+# The video alone may change that part as much.
+expect_help_panel "a click on the help button" "$work/help.png" shown
 xdotool click 1   # closes it again
 
 xdotool key Right

@@ -197,6 +197,49 @@ TEST_F(MachineFolder, XServerHoldsTheTimeoutsWhenThereIsOne) {
         << "the timeout lives in the X server";
 }
 
+// A timeout of 0 would switch the X server's screen saver off; the desktop
+// host refuses it wherever the timeout lives, and keeps the one it had.
+TEST_F(MachineFolder, ScreenSaveTimeoutOfZeroIsRefusedAndTheTimeoutKept) {
+    using platform::desktop::DesktopSystemSettings;
+    DesktopSystemSettings settings(folder, platform::desktop::XServerUse::Never);
+    ASSERT_TRUE(settings.set(SystemSetting::ScreenSaveTimeout, 5));
+    EXPECT_FALSE(settings.accepts(SystemSetting::ScreenSaveTimeout, 0));
+    EXPECT_FALSE(settings.set(SystemSetting::ScreenSaveTimeout, 0));
+    int value = 0;
+    EXPECT_TRUE(settings.get(SystemSetting::ScreenSaveTimeout, value));
+    EXPECT_EQ(value, 5);
+    EXPECT_TRUE(settings.accepts(SystemSetting::ScreenSaveTimeout, 1));
+    EXPECT_TRUE(settings.accepts(SystemSetting::ScreenSaveActive, 0)) << "screen saving may still be switched off";
+}
+
+TEST_F(MachineFolder, SystemParametersRefuseATimeoutOfZeroOnTheXServer) {
+    testing_support::PrivateXServer xServer;
+    if (!xServer.running()) GTEST_SKIP() << "no X server (Xvfb) to run under";
+    DesktopMachine desktop(folder);
+    struct Case {
+        UINT seconds;
+        BOOL result;
+        DWORD error;
+        int timeoutAfter;
+    } cases[] = {
+        {5, TRUE, 0, 5},
+        {0, FALSE, ERROR_INVALID_PARAMETER, 5},
+        {59, TRUE, 0, 59},
+        {0, FALSE, ERROR_INVALID_PARAMETER, 59},
+    };
+    for (const Case& c : cases) {
+        SetLastError(0);
+        EXPECT_EQ(SystemParametersInfoA(SPI_SETSCREENSAVETIMEOUT, c.seconds, nullptr, SPIF_UPDATEINIFILE), c.result)
+            << c.seconds;
+        EXPECT_EQ(GetLastError(), c.error) << c.seconds;
+        // Another connection's view: the server's own timeout.
+        int timeout = -1;
+        EXPECT_TRUE(platform::desktop::DesktopSystemSettings(folder + "/elsewhere").get(SystemSetting::ScreenSaveTimeout,
+                                                                                         timeout));
+        EXPECT_EQ(timeout, c.timeoutAfter) << c.seconds;
+    }
+}
+
 // --- Command line ---------------------------------------------------------------
 
 TEST_F(MachineFolder, ProgramLineNamesTheProgramByItsWindowsPath) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "autostart.h"
+#include "desktop/linux/standard_streams.h"
 #include "desktop/sdl/desktop_machine.h"
 #include "installer.h"
 #include "logon/logon.h"
@@ -35,6 +36,7 @@ int usage(const char* problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::desktop::reopenClosedStandardStreams();
     setup::InstallSource source;
     bool printProgram = false;
     bool autostart = false;

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 
+#include "desktop/linux/standard_streams.h"
 #include "desktop/sdl/desktop_machine.h"
 #include "desktop/x11/x11_idle_watch.h"
 #include "logon/logon.h"
@@ -52,6 +53,7 @@ int usage(const char* problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::desktop::reopenClosedStandardStreams();
     std::string machineFolder = platform::desktop::defaultMachineFolder();
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];

@@ -67,6 +67,23 @@ void keepSdlConnectionOnLoss(SDL_Window* window) {
 
 DesktopDisplay* desktopDisplay() { return dynamic_cast<DesktopDisplay*>(machine().host().display); }
 
+// The real pointer in the window's mode units, as SDL last heard of it.
+ModePosition pointerInMode(SDL_Window* window) {
+    int globalX = 0, globalY = 0, windowX = 0, windowY = 0;
+    SDL_GetGlobalMouseState(&globalX, &globalY);
+    SDL_GetWindowPosition(window, &windowX, &windowY);
+    float x = static_cast<float>(globalX - windowX), y = static_cast<float>(globalY - windowY);
+    if (SDL_Renderer* renderer = SDL_GetRenderer(window))
+        SDL_RenderWindowToLogical(renderer, globalX - windowX, globalY - windowY, &x, &y);
+    return ModePosition{x, y};
+}
+
+void modeSize(SDL_Window* window, int& width, int& height) {
+    width = height = 0;
+    if (SDL_Renderer* renderer = SDL_GetRenderer(window)) SDL_RenderGetLogicalSize(renderer, &width, &height);
+    if (width <= 0 || height <= 0) SDL_GetWindowSize(window, &width, &height);
+}
+
 }  // namespace
 
 // Runs inside SDL_PumpEvents on the main thread, as each event is queued.
@@ -76,17 +93,24 @@ int DesktopEvents::watchMouse(void* self, SDL_Event* event) {
     switch (event->type) {
         case SDL_MOUSEMOTION:
             if (!events->held_ || (event->motion.xrel == 0 && event->motion.yrel == 0)) break;
-            if (DesktopDisplay* display = desktopDisplay()) display->noteStep(event->motion.timestamp);
-            feed.step(event->motion.xrel, event->motion.yrel);
+            events->heldMotion_.add(event->motion.xrel, event->motion.yrel, event->motion.timestamp);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            if (int index = directInputButton(event->button.button); index >= 0)
+            if (int index = directInputButton(event->button.button); index >= 0) {
+                events->settleHeldMotion();
                 feed.button(index, event->type == SDL_MOUSEBUTTONDOWN);
+            }
             break;
-        case SDL_MOUSEWHEEL: feed.wheel(event->wheel.y * wheelNotch); break;
+        case SDL_MOUSEWHEEL:
+            events->settleHeldMotion();
+            feed.wheel(event->wheel.y * wheelNotch);
+            break;
         case SDL_WINDOWEVENT:
-            if (event->window.event == SDL_WINDOWEVENT_FOCUS_LOST) feed.lose();
+            if (event->window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                events->settleHeldMotion();
+                feed.lose();
+            }
             break;
         default: break;
     }
@@ -140,10 +164,26 @@ void DesktopEvents::holdPointer(bool held) { holdWanted_.store(held); }
 void DesktopEvents::applyPointerHold() {
     const bool wanted = holdWanted_.load() && window() != nullptr;
     if (wanted == held_) return;
+    settleHeldMotion();
     // Without a relative mode (a display that cannot warp or grab) the steps
     // still come from the ordinary motion, unconfined.
     SDL_SetRelativeMouseMode(wanted ? SDL_TRUE : SDL_FALSE);
     held_ = wanted;
+    if (!held_) return;
+    int width = 0, height = 0;
+    modeSize(window(), width, height);
+    heldMotion_.begin(pointerInMode(window()), width, height);
+}
+
+// The steps SDL reported since the last time reach DirectInput.
+void DesktopEvents::settleHeldMotion() {
+    if (!heldMotion_.pending() || !window()) return;
+    input::MouseFeed& feed = machine().service<input::MouseFeed>();
+    DesktopDisplay* display = desktopDisplay();
+    for (const MotionStep& step : heldMotion_.settle(pointerInMode(window()))) {
+        if (display) display->noteStep(step.sdlTicks);
+        feed.step(step.dx, step.dy);
+    }
 }
 
 // Hides the system's pointer while the display's window exists, and puts the
@@ -157,14 +197,14 @@ void DesktopEvents::followWindow() {
         return;
     }
     SDL_ShowCursor(SDL_DISABLE);
-    int globalX = 0, globalY = 0, windowX = 0, windowY = 0;
-    SDL_GetGlobalMouseState(&globalX, &globalY);
-    SDL_GetWindowPosition(current, &windowX, &windowY);
-    float x = static_cast<float>(globalX - windowX), y = static_cast<float>(globalY - windowY);
-    if (SDL_Renderer* renderer = SDL_GetRenderer(current))
-        SDL_RenderWindowToLogical(renderer, globalX - windowX, globalY - windowY, &x, &y);
-    user::syncPointer(POINT{static_cast<LONG>(x), static_cast<LONG>(y)});
+    const ModePosition pointer = pointerInMode(current);
+    user::syncPointer(POINT{static_cast<LONG>(pointer.x), static_cast<LONG>(pointer.y)});
     keepSdlConnectionOnLoss(current);
+    // After the window's renderer, whose own watch puts the steps SDL
+    // reports into mode units.
+    if (watching_) SDL_DelEventWatch(&DesktopEvents::watchMouse, this);
+    SDL_AddEventWatch(&DesktopEvents::watchMouse, this);
+    watching_ = true;
 }
 
 void DesktopEvents::pumpSdl() {
@@ -176,6 +216,7 @@ void DesktopEvents::pumpSdl() {
     applyPointerHold();
     SDL_Event event;
     while (SDL_PollEvent(&event)) translate(event);
+    settleHeldMotion();
     if (DesktopDisplay* display = desktopDisplay()) display->presentDrawn();
 }
 

@@ -27,7 +27,10 @@
 // them from the display server inside pump(), before they are translated
 // into window messages. While the mouse device is held (holdPointer) SDL's
 // relative mode keeps the real pointer inside the window and reports raw
-// steps; the change is applied at the next pump. Each pump also shows what
+// steps; the change is applied at the next pump. Those steps reach
+// DirectInput at the end of each pump, or before a button, the wheel or the
+// focus loss that follows them, with absolute motion made into steps
+// (held_pointer_motion.h). Each pump also shows what
 // other threads drew on the front buffer since (DesktopDisplay::presentDrawn),
 // and idle() the frame flipped last (DesktopDisplay::presentQueued).
 #pragma once
@@ -35,6 +38,7 @@
 #include <atomic>
 
 #include "core/host/events.h"
+#include "desktop/sdl/held_pointer_motion.h"
 #include "desktop/x11/dpms_monitor_power.h"
 #include "desktop/linux/signals.h"
 #include "desktop/linux/logind_sleep_notice.h"
@@ -60,6 +64,7 @@ private:
     void followWindow();
     void translate(const SDL_Event& event);
     void applyPointerHold();
+    void settleHeldMotion();
     static int watchMouse(void* self, SDL_Event* event);
 
     TerminationSignals signals_;
@@ -68,6 +73,7 @@ private:
     SDL_Window* knownWindow_ = nullptr;  // the display's window the pointer was synced for
     std::atomic<bool> holdWanted_{false};
     bool held_ = false;                  // relative mode as applied, main thread
+    HeldPointerMotion heldMotion_;       // the steps SDL reported in the current pump
     bool watching_ = false;
     bool lossTaken_ = false;             // the lost X connection's deactivation was posted
 };

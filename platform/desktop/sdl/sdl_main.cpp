@@ -5,15 +5,18 @@
 // Linked into the program itself, so the platform's libraries never
 // depend on the program. A machine folder that cannot be made is reported on
 // standard error and the process ends with 1 before the program runs.
+// Standard streams that the launcher closed are reopened on /dev/null first.
 #include <cstdio>
 #include <string>
 
 #include "kernel/process.h"
 #include "desktop/launch/command_line.h"
+#include "desktop/linux/standard_streams.h"
 #include "desktop/sdl/desktop_machine.h"
 #include "win/entry.h"
 
 int main(int argc, char** argv) {
+    platform::desktop::reopenClosedStandardStreams();
     const std::string folder = platform::desktop::defaultMachineFolder();
     std::string why;
     if (!platform::desktop::prepareMachineFolder(folder, why)) {

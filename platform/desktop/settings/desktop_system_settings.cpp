@@ -36,9 +36,14 @@ bool DesktopSystemSettings::get(SystemSetting which, int& value) {
 }
 
 bool DesktopSystemSettings::set(SystemSetting which, int value) {
+    if (!accepts(which, value)) return false;
     std::lock_guard<std::mutex> guard(lock_);
     if (SettingsServer* server = serverFor(which)) return server->set(which, value);
     return file_.set(which, value);
+}
+
+bool DesktopSystemSettings::accepts(SystemSetting which, int value) const {
+    return !(which == SystemSetting::ScreenSaveTimeout && value == 0);
 }
 
 }  // namespace platform::desktop

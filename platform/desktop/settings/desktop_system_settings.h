@@ -8,6 +8,9 @@
 //   destroy.
 // - Everything no server holds lives in system-settings.txt in the machine
 //   folder (see linux/settings_file.h).
+// - A screen-saver timeout of 0 is refused: on X it switches the server's
+//   screen saver off for good, and a saver that read a timeout under a
+//   minute as 0 minutes hands back 0 at the end of its run.
 //
 // Thread-safe: one lock around every call.
 #pragma once
@@ -33,6 +36,7 @@ public:
 
     bool get(SystemSetting which, int& value) override;
     bool set(SystemSetting which, int value) override;
+    bool accepts(SystemSetting which, int value) const override;
 
     const std::string& filePath() const { return file_.path(); }
 

@@ -1,9 +1,10 @@
 # Shared steps of the desktop tests: a private X server, a machine with the
 # product installed, the saver started in it, and the checks of its end.
 # Sourced by the tests; each test passes the mireval, mireval-setup and
-# mireval-mediagen programs as its arguments.
+# mireval-mediagen programs as its arguments, then the test helper
+# xtest_absolute_motion (absolute XTest pointer motion to X Y).
 set -euo pipefail
-program=$1 setup=$2 mediagen=$3
+program=$1 setup=$2 mediagen=$3 absolute_motion=${4:-}
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -102,6 +103,34 @@ expect_media_renamed_back() {
     || fail "media not renamed back: $(ls "$media_folder")"
   [ ! -e "$media_folder/screen0.avi" ] && [ ! -e "$media_folder/screen1.wav" ] \
     || fail "playing names left behind"
+}
+
+# crop_change A B GEOMETRY: how much that part of two screenshots differs.
+crop_change() {
+  convert "$1" -crop "$3" +repage "$work/a.png"
+  convert "$2" -crop "$3" +repage "$work/b.png"
+  (compare -metric RMSE "$work/a.png" "$work/b.png" null: 2>&1 || true) | sed -E 's/.*\(([0-9.e-]+)\).*/\1/'
+}
+expect_change() {  # what, change, at least
+  awk -v c="$2" -v m="$3" 'BEGIN { exit !(c > m) }' || fail "$1 (change $2)"
+}
+
+# The help panel's key names (Space, Esc, ...) are yellow, which neither the
+# demo video nor the rest of the menu shows there: the share of yellow in
+# that column of a screenshot of the 1024x768 screen, 0 without the panel,
+# above 0.1 with it.
+help_keys=90x127+205+85  # design (160, 66) to (230, 166)
+help_key_share() {
+  convert "$1" -crop "$help_keys" +repage -fx '(r > 0.7 && g > 0.6 && b < 0.5) ? 1 : 0' -format '%[fx:mean]' info:
+}
+expect_help_panel() {  # what, screenshot, shown|hidden
+  local share
+  share=$(help_key_share "$2")
+  if [ "$3" = shown ]; then
+    awk -v s="$share" 'BEGIN { exit !(s > 0.05) }' || fail "$1 (no help panel: yellow share $share)"
+  else
+    awk -v s="$share" 'BEGIN { exit !(s < 0.01) }' || fail "$1 (the help panel is shown: yellow share $share)"
+  fi
 }
 
 expect_still_running() {
