@@ -13,7 +13,6 @@
 #include <set>
 #include <string>
 
-#include "media/acm_codecs.h"
 #include "sound/sound_decoder.h"
 #include "sound/sound_streamer.h"
 #include "streaming_fixture.h"
@@ -69,10 +68,7 @@ double seconds(clockid_t clock) {
 // of a per-thread clock).
 clockid_t threadClock(long tid) { return clockid_t((~tid) << 3) | 6; }
 
-class LittleOrNoPcm : public StreamingTest, public ::testing::WithParamInterface<SilentCase> {
-protected:
-    unsigned long long conversions() { return platform::machine().service<platform::AcmCodecs>().conversions(); }
-};
+class LittleOrNoPcm : public StreamingTest, public ::testing::WithParamInterface<SilentCase> {};
 
 TEST_P(LittleOrNoPcm, TheStreamingThreadConvertsNoMoreThanItPlays) {
     const SilentCase& c = GetParam();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "media/acm_codecs.h"
 #include "sound/sound_decoder.h"
 #include "sound/sound_streamer.h"
 #include "sound/sound_track.h"
@@ -68,18 +69,24 @@ std::vector<int16_t> StreamingTest::dataSamples() {
     return std::vector<int16_t>(samples, samples + soundDecoder.soundDataSize / 2);
 }
 
-size_t StreamingTest::expectHeardLoopOf(const std::vector<int16_t>& data, bool gapsAllowed) {
+unsigned long long StreamingTest::conversions() {
+    return platform::machine().service<platform::AcmCodecs>().conversions();
+}
+
+size_t StreamingTest::expectHeardLoopOf(const std::vector<int16_t>& data, bool gapsAllowed, size_t from) {
     const size_t period = size_t(sim.audio.period) * 2;
     std::vector<int16_t> heard;
     const std::vector<int16_t> all = sim.audio.heard();
-    for (size_t at = 0; at + period <= all.size(); at += period) {
+    for (size_t at = from / period * period; at + period <= all.size(); at += period) {
         const bool silent = std::all_of(all.begin() + long(at), all.begin() + long(at + period),
                                         [](int16_t v) { return v == 0; });
         if (!silent || !gapsAllowed) heard.insert(heard.end(), all.begin() + long(at), all.begin() + long(at + period));
     }
     const size_t probe = std::min<size_t>(2048, data.size());
     size_t start = SIZE_MAX;
-    for (size_t at = 0; at + probe <= heard.size(); at += period) {
+    // Data that is not a whole number of periods starts anywhere in one:
+    // every stereo frame is tried.
+    for (size_t at = 0; at + probe <= heard.size(); at += 2) {
         if (std::equal(data.begin(), data.begin() + long(probe), heard.begin() + long(at))) {
             start = at;
             break;

@@ -31,11 +31,14 @@ protected:
     std::vector<int16_t> referenceConversion();
     // The sound data itself, as 16-bit samples (a PCM track).
     std::vector<int16_t> dataSamples();
+    // The conversions the ACM has run so far.
+    unsigned long long conversions();
     // What was heard, from the first period that starts the data, is the
     // data over and over: no gap, no repeat. Returns the samples compared.
     // With gapsAllowed, whole silent periods (a device that is back before
-    // its buffer plays again) are left out first.
-    size_t expectHeardLoopOf(const std::vector<int16_t>& data, bool gapsAllowed = false);
+    // its buffer plays again) are left out first. Only what was heard from
+    // sample `from` on counts.
+    size_t expectHeardLoopOf(const std::vector<int16_t>& data, bool gapsAllowed = false, size_t from = 0);
     // The streaming buffer's status once it shows `wanted` under `mask`, or
     // as it is after a real-time bound: the thread and the device's reopen
     // run on threads of their own.
