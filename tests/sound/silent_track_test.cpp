@@ -64,9 +64,9 @@ double seconds(clockid_t clock) {
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-// The CPU clock of another thread of this process (the kernel's encoding
-// of a per-thread clock).
-clockid_t threadClock(long tid) { return clockid_t((~tid) << 3) | 6; }
+// The CPU time of another thread of this process, through the kernel's
+// encoding of a per-thread clock; -1 for none (0) or one that has ended.
+double threadSeconds(long tid) { return tid == 0 ? -1 : seconds(clockid_t((~tid) << 3) | 6); }
 
 class LittleOrNoPcm : public StreamingTest, public ::testing::WithParamInterface<SilentCase> {};
 
@@ -84,14 +84,16 @@ TEST_P(LittleOrNoPcm, TheStreamingThreadConvertsNoMoreThanItPlays) {
     std::vector<long> started;
     for (long id : threadIds())
         if (!others.count(id)) started.push_back(id);
-    ASSERT_EQ(started.size(), 1u) << "the streaming thread";
-    const clockid_t threadCpu = threadClock(started[0]);
-    const double wallStart = seconds(CLOCK_MONOTONIC), cpuStart = seconds(threadCpu);
+    // Data without PCM may have ended the thread already.
+    ASSERT_EQ(started.size(), c.plays ? 1u : started.size()) << "the streaming thread";
+    ASSERT_LE(started.size(), 1u);
+    const long tid = started.empty() ? 0 : started[0];
+    const double wallStart = seconds(CLOCK_MONOTONIC), cpuStart = threadSeconds(tid);
 
     play(3000);
     // A thread that has ended has no clock any more, and costs nothing.
-    const double cpuNow = seconds(threadCpu), wall = seconds(CLOCK_MONOTONIC) - wallStart;
-    const double cpu = cpuNow < 0 ? 0 : cpuNow - cpuStart;
+    const double cpuNow = threadSeconds(tid), wall = seconds(CLOCK_MONOTONIC) - wallStart;
+    const double cpu = cpuNow < 0 || cpuStart < 0 ? 0 : cpuNow - cpuStart;
     EXPECT_LT(cpu, wall / 4) << "CPU " << cpu << " s over " << wall << " s";
     if (c.plays) {
         EXPECT_GT(expectHeardLoopOf(referenceConversion()), 10 * referenceConversion().size());
