@@ -146,6 +146,8 @@ HRESULT prepareConversion() {
     d.convertHeader.cbDstLength = d.convertedChunkSize;
     if (acmStreamPrepareHeader(d.acmStream, &d.convertHeader, 0) != 0) return E_FAIL;
     d.readPosition = 0;
+    d.passPcmBytes = 0;
+    d.givesNoPcm = false;
     return S_OK;
 }
 
@@ -159,6 +161,7 @@ DWORD nextChunkFlags() {
 
 HRESULT convertNextChunk() {
     SoundDecoder& d = soundDecoder;
+    if (d.givesNoPcm) return E_FAIL;
     const DWORD flags = nextChunkFlags();
     const uint32_t left = d.soundDataSize - d.readPosition;
     d.convertHeader.cbSrcLength = (flags & ACM_STREAMCONVERTF_END) ? left : d.sourceChunkSize;
@@ -170,9 +173,15 @@ void advanceReadPosition() {
     SoundDecoder& d = soundDecoder;
     const uint32_t used = d.convertHeader.cbSrcLengthUsed;
     d.readPosition += used;
+    d.passPcmBytes += d.convertHeader.cbDstLengthUsed;
     // A conversion that took nothing (a last block too short to take) must
     // not bring the same bytes back for ever: the data starts again.
-    if (used == 0 || d.readPosition >= d.soundDataSize) d.readPosition = 0;
+    if (used != 0 && d.readPosition < d.soundDataSize) return;
+    d.readPosition = 0;
+    // Each pass starts the codec afresh, so one that gave nothing would be
+    // followed by others that give nothing, converted without end.
+    if (d.passPcmBytes == 0) d.givesNoPcm = true;
+    d.passPcmBytes = 0;
 }
 
 void closeConversion() {

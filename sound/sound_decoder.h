@@ -30,6 +30,8 @@ struct SoundDecoder {
     BYTE* sourceBuffer;                     // sourceChunkSize bytes, kept until the program ends
     BYTE* convertedBuffer;                  // convertedChunkSize bytes, likewise
     uint32_t readPosition;                  // where in soundData the next conversion starts
+    uint32_t passPcmBytes;                  // PCM the current pass over soundData has given so far
+    bool givesNoPcm;                        // a whole pass gave none: nothing is converted any more
 };
 
 // The program's one SoundDecoder; starts zeroed.
@@ -59,11 +61,15 @@ HRESULT prepareConversion();
 // the data, END when the rest of the data fits one source chunk.
 DWORD nextChunkFlags();
 // Converts the next piece of soundData into convertedBuffer; E_FAIL when
-// ACM fails. convertHeader's cbDstLengthUsed and cbSrcLengthUsed tell the
-// bytes given and taken.
+// ACM fails, and without converting once a whole pass over the data has
+// given no PCM (a zeroed track, data shorter than one block): the same
+// bytes would give none again, so the streaming thread ends as after a
+// failed conversion. convertHeader's cbDstLengthUsed and cbSrcLengthUsed
+// tell the bytes given and taken.
 HRESULT convertNextChunk();
 // Moves readPosition past the bytes taken, back to the start of the data at
-// its end or when a conversion took nothing (a partial last block).
+// its end or when a conversion took nothing (a partial last block); a pass
+// that ends so without PCM sets givesNoPcm.
 void advanceReadPosition();
 // Closes the conversion; the two buffers stay.
 void closeConversion();

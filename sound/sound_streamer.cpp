@@ -78,6 +78,9 @@ HRESULT writeConvertedChunk() {
     return streamer.streamBuffer->Unlock(first, firstBytes, second, secondBytes);
 }
 
+// E_FAIL, which ends the stream loop, for a failed conversion and for data
+// that a whole pass showed to give no PCM: the pre-fill and the refills
+// would otherwise convert it without end.
 HRESULT fillChunk() {
     if (FAILED(convertNextChunk())) return E_FAIL;
     HRESULT result = writeConvertedChunk();

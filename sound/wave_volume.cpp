@@ -1,6 +1,7 @@
 #include "sound/wave_volume.h"
 
 #include <cstdlib>
+#include <new>
 
 #include "sound/sound_decoder.h"
 
@@ -86,19 +87,24 @@ void readControlValues(HMIXER mixer, const WaveVolumeControl& control, WaveLevel
     if (!values) return;
     MIXERCONTROLDETAILS details = detailsFor(control, control.channels, values);
     if (mixerGetControlDetailsA(reinterpret_cast<HMIXEROBJ>(mixer), &details, MIXER_GETCONTROLDETAILSF_VALUE) == 0) {
-        saved->count = control.channels < maxWaveChannels ? control.channels : maxWaveChannels;
-        for (DWORD ch = 0; ch < saved->count; ++ch) saved->levels[ch] = values[ch].dwValue;
+        saved->levels.reset(new (std::nothrow) DWORD[control.channels]);
+        if (saved->levels) {
+            saved->count = control.channels;
+            for (DWORD ch = 0; ch < saved->count; ++ch) saved->levels[ch] = values[ch].dwValue;
+        }
     }
     std::free(values);
 }
 
-// Writes the given levels to the first `count` channels.
-void writeControlValues(HMIXER mixer, const WaveVolumeControl& control, const DWORD* levels, DWORD count) {
-    if (count == 0) return;
-    auto* values = static_cast<MIXERCONTROLDETAILS_UNSIGNED*>(std::calloc(count, sizeof(MIXERCONTROLDETAILS_UNSIGNED)));
+// Writes levelOf(channel) to every channel of the line.
+template <class LevelOf>
+void writeControlValues(HMIXER mixer, const WaveVolumeControl& control, LevelOf levelOf) {
+    if (control.channels == 0) return;
+    auto* values =
+        static_cast<MIXERCONTROLDETAILS_UNSIGNED*>(std::calloc(control.channels, sizeof(MIXERCONTROLDETAILS_UNSIGNED)));
     if (!values) return;
-    for (DWORD ch = 0; ch < count; ++ch) values[ch].dwValue = levels[ch];
-    MIXERCONTROLDETAILS details = detailsFor(control, count, values);
+    for (DWORD ch = 0; ch < control.channels; ++ch) values[ch].dwValue = levelOf(ch);
+    MIXERCONTROLDETAILS details = detailsFor(control, control.channels, values);
     mixerSetControlDetails(reinterpret_cast<HMIXEROBJ>(mixer), &details, MIXER_SETCONTROLDETAILSF_VALUE);
     std::free(values);
 }
@@ -131,14 +137,17 @@ int withWaveVolumeControl(HWND window, Step step) {
 int raiseWaveVolume(HWND window, WaveLevels* saved) {
     return withWaveVolumeControl(window, [saved](HMIXER mixer, const WaveVolumeControl& control) {
         readControlValues(mixer, control, saved);
-        DWORD full[maxWaveChannels];
-        for (DWORD& level : full) level = control.maximum;
-        writeControlValues(mixer, control, full, saved->count);
+        if (saved->count == 0) return;  // never left at full without a level to go back to
+        writeControlValues(mixer, control, [&control](DWORD) { return control.maximum; });
     });
 }
 
 int restoreWaveVolume(HWND window, const WaveLevels& saved) {
     return withWaveVolumeControl(window, [&saved](HMIXER mixer, const WaveVolumeControl& control) {
-        writeControlValues(mixer, control, saved.levels, saved.count);
+        if (saved.count == 0) return;
+        // A line that has gained channels since the raise gives them the
+        // last noted level.
+        writeControlValues(mixer, control,
+                           [&saved](DWORD ch) { return saved.levels[ch < saved.count ? ch : saved.count - 1]; });
     });
 }

@@ -6,13 +6,13 @@
 
 #include <windows.h>
 
-constexpr DWORD maxWaveChannels = 8;
+#include <memory>
 
-// The levels the raise read, one per channel; none (count 0) until it read
-// them, or when the read failed.
+// The levels the raise read, one per channel of the line, however many it
+// has; none (count 0) until it read them, or when the read failed.
 struct WaveLevels {
     DWORD count;
-    DWORD levels[maxWaveChannels];
+    std::unique_ptr<DWORD[]> levels;
 };
 
 // Notes every channel's level in saved and raises the line to its maximum;

@@ -170,6 +170,7 @@ MMRESULT WINAPI acmStreamConvert(HACMSTREAM handle, LPACMSTREAMHEADER header, DW
     if (header->cbSrcLength > header->dwReservedDriver[preparedSource] ||
         header->cbDstLength > header->dwReservedDriver[preparedDestination])
         return MMSYSERR_INVALPARAM;
+    codecs().countConversion();
     std::this_thread::sleep_for(codecs().conversionPause());
     header->fdwStatus &= ~ACMSTREAMHEADER_STATUSF_DONE;
     header->cbSrcLengthUsed = 0;

@@ -103,7 +103,7 @@ bool SimAudio::catchUp(uint32_t boundMs) const {
 }
 
 void SimAudio::waitForProgram(Client* client) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(patience);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(patience.load());
     while (client->framesReady() < period && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(idleStep);
         std::lock_guard<std::mutex> guard(lock_);

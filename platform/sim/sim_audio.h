@@ -12,8 +12,9 @@
 // a number of reopen attempts that fail after it) or stop the program's
 // playback unasked at a chosen frame.
 //
-// Set the switches before the program opens the device; the schedules and
-// the readers may be used while it runs, from any thread.
+// Set the switches before the program opens the device; the patience, the
+// schedules and the readers may be changed or used while it runs, from any
+// thread (a test makes the device outrun a slow program so).
 #pragma once
 
 #include <atomic>
@@ -42,7 +43,7 @@ public:
     bool heldByAnother = false;
     bool refuseNewFormats = false;  // only the first format opened plays
     int period = 256;
-    uint32_t patience = 5000;
+    std::atomic<uint32_t> patience{5000};
 
     // The device goes away once `atFrame` frames have played (now, when
     // already past); the next `failingReopens` opens find no device.

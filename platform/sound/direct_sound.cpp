@@ -149,9 +149,13 @@ public:
 
     STDMETHODIMP SetNotificationPositions(DWORD count, LPCDSBPOSITIONNOTIFY positions) override {
         if (count > 0 && !positions) return DSERR_INVALIDPARAM;
-        std::lock_guard<std::mutex> guard(device().lock());
-        if (state_->playing) return DSERR_INVALIDCALL;
-        return state_->setNotifications(positions, count) ? DS_OK : DSERR_INVALIDPARAM;
+        {
+            std::lock_guard<std::mutex> guard(device().lock());
+            if (state_->playing) return DSERR_INVALIDCALL;
+            if (!state_->setNotifications(positions, count)) return DSERR_INVALIDPARAM;
+        }
+        device().reserveSignals();
+        return DS_OK;
     }
 
     // Freed with its DirectSound object, whatever its count.

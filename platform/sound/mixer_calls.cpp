@@ -8,11 +8,8 @@
 #include <vector>
 
 #include "sound/wave_mixer.h"
+#include "sound/wave_out_handles.h"
 #include "win/user.h"
-
-namespace platform {
-bool waveOutIsOpen(HWAVEOUT waveOut);
-}
 
 namespace {
 

@@ -10,6 +10,8 @@ namespace platform {
 namespace {
 constexpr int defaultRate = 22050;
 constexpr int defaultChannels = 2;
+constexpr size_t mixFrames = 4096;  // before the host tells its period
+constexpr size_t mostChannels = 2;
 
 HRESULT openError(HostAudio::OpenResult result) {
     switch (result) {
@@ -22,7 +24,14 @@ HRESULT openError(HostAudio::OpenResult result) {
 }
 }  // namespace
 
-SoundDevice::SoundDevice() : host_(*machine().host().audio), mixer_(machine().service<WaveMixer>()) {}
+SoundDevice::SoundDevice()
+    : host_(*machine().host().audio), mixer_(machine().service<WaveMixer>()), mix_(mixFrames * mostChannels) {}
+
+// Under lock_, once the host is open: room for a whole period.
+void SoundDevice::sizeMix() {
+    const size_t wanted = static_cast<size_t>(std::max(host_.periodFrames(), 1)) * static_cast<size_t>(channels_);
+    if (mix_.size() < wanted) mix_.resize(wanted);
+}
 
 SoundDevice::~SoundDevice() {
     joinReopener();
@@ -46,6 +55,7 @@ HRESULT SoundDevice::acquire() {
     rate_ = defaultRate;
     channels_ = defaultChannels;
     open_ = true;
+    sizeMix();
     underruns_ = 0;
     ++objects_;
     return DS_OK;
@@ -88,9 +98,11 @@ HRESULT SoundDevice::setFormat(int rate, int channels) {
         rate_ = rate;
         channels_ = channels;
         open_ = true;
+        sizeMix();
         return DS_OK;
     }
     open_ = host_.open(oldRate, oldChannels, this) == HostAudio::OpenResult::Opened;
+    if (open_) sizeMix();
     return openError(result);
 }
 
@@ -106,6 +118,7 @@ bool SoundDevice::reopen() {
     if (objects_ == 0 || host_.open(rate, channels, this) != HostAudio::OpenResult::Opened) return false;
     std::lock_guard<std::mutex> guard(lock_);
     open_ = true;
+    sizeMix();
     return true;
 }
 
@@ -115,8 +128,24 @@ bool SoundDevice::present() {
 }
 
 void SoundDevice::add(const std::shared_ptr<SoundBuffer>& buffer) {
-    std::lock_guard<std::mutex> guard(lock_);
-    buffers_.push_back(buffer);
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        buffers_.push_back(buffer);
+    }
+    reserveSignals();
+}
+
+void SoundDevice::reserveSignals() {
+    std::lock_guard<std::mutex> scratch(signalsLock_);
+    size_t most = 0;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        // A notification at the start of playback can fire again as the
+        // cursor comes round within the same pull; a buffer that ends sets
+        // its stop events.
+        for (const auto& buffer : buffers_) most += 2 * buffer->notifications.size() + buffer->stopEvents.size();
+    }
+    signals_.reserve(most);
 }
 
 void SoundDevice::remove(const std::shared_ptr<SoundBuffer>& buffer) {
@@ -130,22 +159,31 @@ void SoundDevice::remove(const std::shared_ptr<SoundBuffer>& buffer) {
 }
 
 void SoundDevice::pull(int16_t* samples, int frames) {
-    std::vector<HANDLE> signals;
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        const size_t count = static_cast<size_t>(frames) * channels_;
-        mix_.assign(count, 0);
-        for (auto& buffer : buffers_)
-            if (buffer->playing) buffer->mixInto(mix_.data(), frames, channels_, rate_, signals, underruns_);
-        for (int ch = 0; ch < channels_; ++ch) {
-            const float gain = mixer_.gain(ch, channels_);
-            for (size_t i = static_cast<size_t>(ch); i < count; i += static_cast<size_t>(channels_)) {
-                const float value = gain == 1.0f ? static_cast<float>(mix_[i]) : static_cast<float>(mix_[i]) * gain;
-                samples[i] = static_cast<int16_t>(std::clamp(value, -32768.0f, 32767.0f));
+    std::lock_guard<std::mutex> scratch(signalsLock_);
+    for (int done = 0; done < frames;) {
+        signals_.clear();
+        int piece = 0;
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            const int channels = channels_;
+            piece = std::min(frames - done, static_cast<int>(mix_.size() / static_cast<size_t>(channels)));
+            const size_t count = static_cast<size_t>(piece) * channels;
+            std::fill_n(mix_.begin(), count, 0);
+            for (auto& buffer : buffers_)
+                if (buffer->playing) buffer->mixInto(mix_.data(), piece, channels, rate_, signals_, underruns_);
+            int16_t* out = samples + static_cast<size_t>(done) * channels;
+            for (int ch = 0; ch < channels; ++ch) {
+                const float gain = mixer_.gain(ch, channels);
+                for (size_t i = static_cast<size_t>(ch); i < count; i += static_cast<size_t>(channels)) {
+                    const float value =
+                        gain == 1.0f ? static_cast<float>(mix_[i]) : static_cast<float>(mix_[i]) * gain;
+                    out[i] = static_cast<int16_t>(std::clamp(value, -32768.0f, 32767.0f));
+                }
             }
         }
+        signal(signals_);
+        done += piece;
     }
-    signal(signals);
 }
 
 int SoundDevice::framesReady() {
@@ -187,6 +225,10 @@ void SoundDevice::reopenAfterLoss() {
             channels = channels_;
         }
         reopened = objects_ > 0 && host_.open(rate, channels, this) == HostAudio::OpenResult::Opened;
+        if (reopened) {
+            std::lock_guard<std::mutex> guard(lock_);
+            sizeMix();
+        }
     }
     if (!reopened) stopAll(true);
 }

@@ -8,6 +8,11 @@
 // as closing waits for a running pull. A lost device is reopened on a thread
 // of the device's own; where that fails the buffers are lost, and Lock and
 // Play try again through reopen().
+//
+// pull allocates nothing: its mix is sized when the device opens (a request
+// longer than that is mixed in pieces), and the list of events it sets is
+// reserved, for every notification of every buffer, when a buffer is added
+// or its notifications change (reserveSignals).
 #pragma once
 
 #include <memory>
@@ -38,6 +43,9 @@ public:
     bool present();
 
     void add(const std::shared_ptr<SoundBuffer>& buffer);
+    // Makes room for every event the buffers' notifications can set in one
+    // pull; call after changing them, outside lock().
+    void reserveSignals();
     void remove(const std::shared_ptr<SoundBuffer>& buffer);
     std::mutex& lock() { return lock_; }
     bool deviceOpen() const { return open_; }  // under lock()
@@ -50,6 +58,7 @@ public:
     void notice(HostAudio::Notice notice) override;
 
 private:
+    void sizeMix();
     void reopenAfterLoss();
     void joinReopener();
     void markLost();
@@ -60,7 +69,9 @@ private:
     std::mutex openLock_;  // host open and close
     std::mutex lock_;      // what follows
     std::vector<std::shared_ptr<SoundBuffer>> buffers_;
-    std::vector<int32_t> mix_;
+    std::vector<int32_t> mix_;  // at least a host period of frames
+    std::mutex signalsLock_;     // pull's list of events to set; taken before lock_
+    std::vector<HANDLE> signals_;
     int rate_ = 22050;
     int channels_ = 2;
     bool open_ = false;

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "sound/sound_device.h"
+#include "sound/wave_out_handles.h"
 #include "win/user.h"
 
 namespace {
@@ -31,7 +32,6 @@ bool playableFormat(const WAVEFORMATEX* format) {
 }  // namespace
 
 namespace platform {
-// Whether the handle is an open wave-out device, for the mixer.
 bool waveOutIsOpen(HWAVEOUT waveOut) {
     WaveOuts& table = waveOuts();
     std::lock_guard<std::mutex> guard(table.lock);

@@ -9,133 +9,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "media/acm_codecs.h"
 #include "sound/sound_decoder.h"
-#include "sound/sound_device.h"
 #include "sound/sound_track.h"
-#include "support/track_fixture.h"
+#include "streaming_fixture.h"
 
 namespace {
 
-constexpr uint32_t step = 10;  // virtual milliseconds the clock moves at a time
-
-class StreamingTest : public video_test::TrackTest {
-protected:
-    void SetUp() override { sim.audio.present = true; }
-    void TearDown() override {
-        stopSound();
-        waitForSoundThread(2000);
-        releaseSound();
-        closeSoundTrack(&track);
-    }
-
-    void open(const char* fixture) {
-        placeMedia(track, fixture, "screen1.wav");
-        ASSERT_EQ(openSoundTrack(&track), S_OK);
-    }
-
-    // Starts the thread and waits (real time) for its pre-fill to end in
-    // Play, so that the virtual clock runs only once there is something to hear.
-    void startAndWaitForPlayback() {
-        startSound();
-        DWORD status = 0;
-        for (int tries = 0; tries < 2000 && !(status & DSBSTATUS_PLAYING); ++tries) {
-            ::usleep(5000);
-            soundStreamer.streamBuffer->GetStatus(&status);
-        }
-        ASSERT_TRUE(status & DSBSTATUS_PLAYING);
-    }
-
-    // Runs the device for ms of virtual time, letting it catch up each step.
-    void play(uint32_t ms) {
-        for (uint32_t t = 0; t < ms; t += step) {
-            sim.clock.advance(step);
-            ASSERT_TRUE(sim.audio.catchUp());
-        }
-    }
-
-    // The whole data converted in one go on a stream of its own.
-    std::vector<int16_t> referenceConversion() {
-        HACMSTREAM stream = nullptr;
-        WAVEFORMATEX pcm = soundDecoder.pcmFormat;
-        EXPECT_EQ(acmStreamOpen(&stream, nullptr, soundDecoder.sourceFormat, &pcm, nullptr, 0, 0, 0), 0u);
-        DWORD room = 0;
-        EXPECT_EQ(acmStreamSize(stream, soundDecoder.soundDataSize, &room, ACM_STREAMSIZEF_SOURCE), 0u);
-        std::vector<uint8_t> source(soundDecoder.soundData, soundDecoder.soundData + soundDecoder.soundDataSize);
-        std::vector<int16_t> out(room / 2);
-        ACMSTREAMHEADER header{};
-        header.cbStruct = sizeof header;
-        header.pbSrc = source.data();
-        header.cbSrcLength = DWORD(source.size());
-        header.pbDst = reinterpret_cast<BYTE*>(out.data());
-        header.cbDstLength = room;
-        EXPECT_EQ(acmStreamPrepareHeader(stream, &header, 0), 0u);
-        EXPECT_EQ(acmStreamConvert(stream, &header,
-                                   ACM_STREAMCONVERTF_BLOCKALIGN | ACM_STREAMCONVERTF_START | ACM_STREAMCONVERTF_END),
-                  0u);
-        out.resize(header.cbDstLengthUsed / 2);
-        acmStreamUnprepareHeader(stream, &header, 0);
-        acmStreamClose(stream, 0);
-        return out;
-    }
-
-    // What was heard, from the first period that starts the data, is the
-    // data over and over: no gap, no repeat. Returns the samples compared.
-    // With gapsAllowed, whole silent periods (a device that is back before
-    // its buffer plays again) are left out first.
-    size_t expectHeardLoopOf(const std::vector<int16_t>& data, bool gapsAllowed = false) {
-        const size_t period = size_t(sim.audio.period) * 2;
-        std::vector<int16_t> heard;
-        const std::vector<int16_t> all = sim.audio.heard();
-        for (size_t at = 0; at + period <= all.size(); at += period) {
-            const bool silent = std::all_of(all.begin() + long(at), all.begin() + long(at + period),
-                                            [](int16_t v) { return v == 0; });
-            if (!silent || !gapsAllowed) heard.insert(heard.end(), all.begin() + long(at), all.begin() + long(at + period));
-        }
-        const size_t probe = std::min<size_t>(2048, data.size());
-        size_t start = SIZE_MAX;
-        for (size_t at = 0; at + probe <= heard.size(); at += period) {
-            if (std::equal(data.begin(), data.begin() + long(probe), heard.begin() + long(at))) {
-                start = at;
-                break;
-            }
-        }
-        EXPECT_NE(start, SIZE_MAX) << "the data's start was never heard";
-        if (start == SIZE_MAX) return 0;
-        size_t compared = 0;
-        for (size_t i = start; i < heard.size(); ++i, ++compared) {
-            if (heard[i] != data[compared % data.size()]) {
-                ADD_FAILURE() << "heard sample " << i << " is not the data's sample " << compared % data.size()
-                              << " of loop " << compared / data.size();
-                break;
-            }
-        }
-        return compared;
-    }
-
-    // The streaming buffer's status once it shows `wanted` under `mask`, or
-    // as it is after a real-time bound: the thread and the device's reopen
-    // run on threads of their own.
-    DWORD statusOnceItShows(DWORD mask, DWORD wanted) {
-        DWORD status = 0;
-        // Up to 10 s of real time: a loaded machine (ThreadSanitizer beside
-        // other builds) may keep the device's reopening thread waiting long.
-        for (int tries = 0; tries < 2000; ++tries) {
-            soundStreamer.streamBuffer->GetStatus(&status);
-            if ((status & mask) == wanted) break;
-            sim.clock.advance(step);
-            ::usleep(5000);
-        }
-        return status;
-    }
-
-    platform::SoundDevice& device() { return platform::machine().service<platform::SoundDevice>(); }
-
-    MediaTrack track = {};
-};
+using sound_test::StreamingTest;
 
 TEST_F(StreamingTest, TheDataIsHeardInOrderAcrossTheWrapAndTheSeam) {
     open("audio --codec pcm --rate 44100 --seconds 1");

@@ -1,21 +1,28 @@
-// The wave-out level through the mixer: the raise notes every channel and
-// sets the maximum, the restore gives each channel its own level back, and
-// nothing is written when nothing could be read.
+// The wave-out level through the mixer: the raise notes every channel of
+// the line, however many, and sets the maximum, the restore gives each
+// channel its own level back, and nothing is written when nothing could be
+// read. Each wave-out open is matched by its close, whatever fails between.
 #include "sound/wave_volume.h"
 
 #include <gmock/gmock.h>
 
+#include <numeric>
 #include <vector>
 
 #include "sim/sim_machine.h"
 #include "sound/wave_mixer.h"
+#include "sound/wave_out_handles.h"
 
 namespace {
 
 std::vector<UINT> received;
+std::vector<HWAVEOUT> devices;  // the handle of each notice, in order
 
 LRESULT CALLBACK recordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == MM_WOM_OPEN || message == MM_WOM_CLOSE) received.push_back(message);
+    if (message == MM_WOM_OPEN || message == MM_WOM_CLOSE) {
+        received.push_back(message);
+        devices.push_back(reinterpret_cast<HWAVEOUT>(wParam));
+    }
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -56,6 +63,20 @@ TEST_F(WaveVolumeTest, EachChannelGetsItsOwnLevelBack) {
     EXPECT_THAT(levels(), ::testing::ElementsAre(65535u, 65535u));
     EXPECT_EQ(restoreWaveVolume(window, saved), 1);
     EXPECT_THAT(levels(), ::testing::ElementsAre(30000u, 20000u)) << "the balance is kept";
+}
+
+// More channels than a stereo pair, or the eight of a 7.1 line: every one
+// is raised and restored, and the writes name the line's own count (the
+// mixer takes a single value for all, so a short count would show).
+TEST_F(WaveVolumeTest, EveryChannelOfATenChannelLineIsRaisedAndRestored) {
+    std::vector<DWORD> ten(10);
+    std::iota(ten.begin(), ten.end(), 1000u);
+    configure(line(ten));
+    EXPECT_EQ(raiseWaveVolume(window, &saved), 1);
+    ASSERT_EQ(saved.count, 10u);
+    EXPECT_EQ(levels(), std::vector<DWORD>(10, 65535u));
+    EXPECT_EQ(restoreWaveVolume(window, saved), 1);
+    EXPECT_EQ(levels(), ten);
 }
 
 TEST_F(WaveVolumeTest, AMonoLineReadsAndWritesOneValueInItsOwnRange) {
@@ -99,6 +120,28 @@ TEST_P(MissingPart, ChangesNothing) {
     EXPECT_EQ(saved.count, 0u);
     EXPECT_EQ(restoreWaveVolume(window, saved), c.opened);
     EXPECT_THAT(levels(), ::testing::ElementsAre(30000u, 20000u));
+}
+
+// Whatever the mixer does, each call's wave-out device is closed again
+// before it returns: its window hears the open, then the close of the same
+// device, and the device is no longer open.
+TEST_P(MissingPart, EachWaveOutOpenIsMatchedByItsClose) {
+    const MissingCase& c = GetParam();
+    platform::WaveMixerSetup setup = line({30000, 20000});
+    setup.hasMixer = c.hasMixer;
+    setup.opens = c.opens;
+    setup.hasVolumeControl = c.hasControl;
+    setup.controlDisabled = c.disabled;
+    configure(setup);
+    received.clear();
+    devices.clear();
+    raiseWaveVolume(window, &saved);
+    restoreWaveVolume(window, saved);
+    EXPECT_THAT(received, ::testing::ElementsAre(MM_WOM_OPEN, MM_WOM_CLOSE, MM_WOM_OPEN, MM_WOM_CLOSE));
+    ASSERT_EQ(devices.size(), 4u);
+    EXPECT_EQ(devices[0], devices[1]);
+    EXPECT_EQ(devices[2], devices[3]);
+    for (HWAVEOUT device : devices) EXPECT_FALSE(platform::waveOutIsOpen(device));
 }
 
 INSTANTIATE_TEST_SUITE_P(Mixer, MissingPart,
