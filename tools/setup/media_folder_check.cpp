@@ -118,6 +118,11 @@ bool checkPicture(const std::string& path, std::string& error) {
 
 bool checkMediaFolder(const std::string& folder, std::string& error) {
     av_log_set_level(AV_LOG_QUIET);  // the reasons are said in one line of our own
+    std::error_code failure;
+    if (!fs::is_directory(folder, failure)) {
+        error = "the media folder " + folder + " is not a folder";
+        return false;
+    }
     if (!checkVideo(folder + "/screen0.dat", error) || !checkSound(folder + "/screen1.dat", error)) return false;
     for (const std::string& name : mediagen::menuPictureNames())
         if (!checkPicture(folder + "/" + name, error)) return false;

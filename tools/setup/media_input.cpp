@@ -1,6 +1,8 @@
 #include "media_input.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <vector>
 
 namespace setup {
 
@@ -25,6 +27,23 @@ bool checkFile(const std::string& path, std::string& error) {
     return error.empty();
 }
 
+// The container a file's first bytes name, when FFmpeg knows them for sure:
+// a file that begins as one but does not open is cut short or damaged.
+std::string containerKind(const std::string& path) {
+    std::vector<unsigned char> head(4096 + AVPROBE_PADDING_SIZE, 0);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return "";
+    const size_t got = std::fread(head.data(), 1, 4096, file);
+    std::fclose(file);
+    AVProbeData probe{};
+    probe.filename = "";
+    probe.buf = head.data();
+    probe.buf_size = static_cast<int>(got);
+    int score = 0;
+    const AVInputFormat* format = av_probe_input_format2(&probe, 1, &score);
+    return format && score >= AVPROBE_SCORE_MAX / 2 ? format->long_name ? format->long_name : format->name : "";
+}
+
 }  // namespace
 
 std::string ffmpegError(int code) {
@@ -40,7 +59,9 @@ bool MediaInput::open(const std::string& path, Needs needs, std::string& error) 
     if (!checkFile(path, error)) return false;
     int result = avformat_open_input(&format_, path.c_str(), nullptr, nullptr);
     if (result < 0) {
-        error = path + ": is not a media file FFmpeg can read (" + ffmpegError(result) + ")";
+        const std::string kind = containerKind(path);
+        error = kind.empty() ? path + ": is not a media file FFmpeg can read (" + ffmpegError(result) + ")"
+                             : path + ": is a " + kind + " file, but cut short or damaged (" + ffmpegError(result) + ")";
         return false;
     }
     // FFmpeg shows a text file as a picture of its characters; that is no video.

@@ -108,7 +108,7 @@ Made makeUserMedia(const UserMedia& media, const std::string& folder, const Stop
         video,
         [&](const AVPacket* packet) {
             if (packet->stream_index == video.videoStream()) return pictures.add(packet, why);
-            return track.add(packet, why);
+            return !ownSound || packet->stream_index != video.audioStream() || track.add(packet, why);
         },
         [&] { return pictures.secondsDone(); }, 1.0, 0.0);
     if (read == Made::Stopped) return read;
