@@ -87,6 +87,10 @@ int main(int argc, char** argv) {
     if (logon) {
         const platform::LogonReport report = platform::runLogon();
         std::printf("logon: ran %zu RunOnce command(s), left %zu alone\n", report.ran.size(), report.leftAlone.size());
+        // As the starter's logon does, once the product is gone.
+        if (!setup::installedProgram(hostPath, error))
+            for (const std::string& path : setup::removeStarter(desktop.folder()))
+                std::printf("logon: the product is uninstalled; removed %s\n", path.c_str());
         return 0;
     }
     if (printProgram) {
