@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the desktop host need,
-# when any is missing. Runs apt-get as root, or through sudo.
+# when any is missing. Runs apt-get as root, or through sudo. xfonts-base: the
+# X core fonts, without which SDL's message boxes cannot show.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
   libsdl2-dev libx11-dev libxext-dev libxss-dev libdbus-1-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libfreetype-dev fonts-liberation
+  xfonts-base
   xvfb xdotool x11-utils x11-xserver-utils imagemagick xdg-utils python3
 )
 
