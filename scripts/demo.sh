@@ -1,13 +1,26 @@
 #!/usr/bin/env bash
-# Builds everything, installs the product with freshly generated demo media
-# into the default machine, and starts the installed screen saver with /s.
+# Builds every program the README uses, installs the product with freshly
+# generated demo media into the default machine, and starts the installed
+# screen saver with /s. Checks first that there is an X display to show it on.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+if [ -z "${DISPLAY:-}" ]; then
+  echo "demo.sh: no X display: DISPLAY is not set. Run it from an X11 desktop session (a Wayland session" \
+       "needs XWayland's DISPLAY), or start a private X server, e.g. 'Xvfb :5 & DISPLAY=:5 scripts/demo.sh'." >&2
+  exit 1
+fi
+if command -v xdpyinfo >/dev/null && ! xdpyinfo >/dev/null 2>&1; then
+  echo "demo.sh: the X display '$DISPLAY' does not answer: is the X server running, and may this user use it" \
+       "(xhost, XAUTHORITY)?" >&2
+  exit 1
+fi
+
 scripts/install-deps.sh
 
 build=${MIREVAL_BUILD:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIREVAL_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target mireval mireval-setup mireval-mediagen
+cmake --build "$build" -j"$(nproc)" --target mireval mireval-setup mireval-mediagen mireval-starter
 
 media=$build/demo-media
 "$build"/mireval-mediagen demo "$media"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the desktop host need,
-# when any is missing. Runs apt-get as root, or through sudo.
+# when any is missing. Runs apt-get as root, or through sudo. xfonts-base: the
+# X core fonts, without which SDL's message boxes cannot show. ffmpeg and time:
+# the conversion benchmark only (the setup converts with the libraries).
 set -euo pipefail
 
 packages=(
@@ -9,7 +11,9 @@ packages=(
   libsdl2-dev libx11-dev libxext-dev libxss-dev libxtst-dev libdbus-1-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libfreetype-dev fonts-liberation
+  xfonts-base
   xvfb xdotool x11-utils x11-xserver-utils imagemagick xdg-utils python3
+  ffmpeg time
 )
 
 missing=()

@@ -17,6 +17,7 @@
 #include "desktop/sdl/desktop_machine.h"
 #include "kernel/drive.h"
 #include "resources/product.h"
+#include "support/media_fixtures.h"
 
 namespace {
 
@@ -46,10 +47,10 @@ protected:
         machine = root + "/machine";
         media = root + "/media";
         program = root + "/mireval";
-        fs::create_directories(media);
-        std::ofstream(media + "/screen0.dat") << "video";
-        std::ofstream(media + "/screen1.dat") << "sound";
-        std::ofstream(media + "/l_0000.dat") << "logo";
+        // A folder the saver can play: the setup checks it before it installs.
+        const std::string kit = mediaFixture("kit --frames 2 --seconds 1");
+        ASSERT_FALSE(kit.empty()) << "the media generator failed";
+        fs::copy(kit, media);
         std::ofstream(program) << "#!/bin/sh\n";
     }
     void TearDown() override {

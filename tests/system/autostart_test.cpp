@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/media_fixtures.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -23,8 +25,10 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "mireval-autostart-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         root = pattern;
-        fs::create_directories(root + "/media");
-        std::ofstream(root + "/media/screen0.dat") << "video";
+        // A folder the saver can play: the setup checks it before it installs.
+        const std::string kit = mediaFixture("kit --frames 2 --seconds 1");
+        ASSERT_FALSE(kit.empty()) << "the media generator failed";
+        fs::copy(kit, root + "/media");
         std::ofstream(root + "/program") << "#!/bin/sh\n";
         std::ofstream(root + "/starter") << "#!/bin/sh\n";
     }

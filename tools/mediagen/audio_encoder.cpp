@@ -77,6 +77,7 @@ bool parseAudioCodec(const std::string& name, AudioCodec& codec) {
 }
 
 AudioEncoder::~AudioEncoder() {
+    av_frame_free(&frame_);
     av_packet_free(&packet_);
     avcodec_free_context(&context_);
 }
@@ -86,7 +87,8 @@ bool AudioEncoder::open(AudioCodec codec, int sampleRate, int channels) {
     if (!encoder) return false;
     context_ = avcodec_alloc_context3(encoder);
     packet_ = av_packet_alloc();
-    if (!context_ || !packet_) return false;
+    frame_ = av_frame_alloc();
+    if (!context_ || !packet_ || !frame_) return false;
     context_->sample_rate = sampleRate;
     context_->sample_fmt = pickSampleFormat(encoder);
     av_channel_layout_default(&context_->ch_layout, channels);
@@ -95,7 +97,11 @@ bool AudioEncoder::open(AudioCodec codec, int sampleRate, int channels) {
     context_->thread_count = 1;
     if (codec == AudioCodec::Mp3) context_->bit_rate = 160000;
     if (codec == AudioCodec::Mp2) context_->bit_rate = 192000;
-    return context_->sample_fmt != AV_SAMPLE_FMT_NONE && avcodec_open2(context_, encoder, nullptr) >= 0;
+    if (context_->sample_fmt == AV_SAMPLE_FMT_NONE || avcodec_open2(context_, encoder, nullptr) < 0) return false;
+    // PCM takes any frame size; 1024 samples make 4 KiB chunks at 16-bit stereo.
+    frameSize_ = context_->frame_size > 0 ? context_->frame_size : 1024;
+    fixedSize_ = !(context_->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
+    return true;
 }
 
 bool AudioEncoder::send(AVFrame* frame, std::vector<EncodedPacket>& out) {
@@ -103,39 +109,44 @@ bool AudioEncoder::send(AVFrame* frame, std::vector<EncodedPacket>& out) {
     return receivePackets(context_, packet_, KeyPackets::All, out);
 }
 
-bool AudioEncoder::encodeAll(const std::vector<float>& stereo, std::vector<EncodedPacket>& out) {
-    // PCM takes any frame size; 1024 samples make 4 KiB chunks at 16-bit stereo.
-    int frameSize = context_->frame_size > 0 ? context_->frame_size : 1024;
-    bool fixedSize = !(context_->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
-    AVFrame* frame = av_frame_alloc();
-    if (!frame) return false;
-    bool ok = true;
-    int total = static_cast<int>(stereo.size() / 2);
-    std::vector<float> tail;
-    for (int at = 0; ok && at < total; at += frameSize) {
-        int count = std::min(frameSize, total - at);
-        const float* samples = stereo.data() + 2 * static_cast<size_t>(at);
-        if (count < frameSize && fixedSize) {
-            // The last frame of a fixed-size encoder is padded with silence.
-            tail.assign(2 * static_cast<size_t>(frameSize), 0.0f);
-            std::copy(samples, samples + 2 * count, tail.begin());
-            samples = tail.data();
-            count = frameSize;
-        }
-        av_frame_unref(frame);
-        frame->format = context_->sample_fmt;
-        frame->sample_rate = context_->sample_rate;
-        frame->nb_samples = count;
-        av_channel_layout_copy(&frame->ch_layout, &context_->ch_layout);
-        frame->pts = at;
-        ok = av_frame_get_buffer(frame, 0) >= 0;
-        if (ok) {
-            fillFrame(frame, samples, count);
-            ok = send(frame, out);
-        }
+// Sends what is pending as one frame; the last frame of a fixed-size
+// encoder is padded with silence.
+bool AudioEncoder::sendPending(std::vector<EncodedPacket>& out) {
+    int count = static_cast<int>(pending_.size() / 2);
+    if (count == 0) return true;
+    if (count < frameSize_ && fixedSize_) {
+        pending_.resize(2 * static_cast<size_t>(frameSize_), 0.0f);
+        count = frameSize_;
     }
-    av_frame_free(&frame);
-    return ok && send(nullptr, out);
+    av_frame_unref(frame_);
+    frame_->format = context_->sample_fmt;
+    frame_->sample_rate = context_->sample_rate;
+    frame_->nb_samples = count;
+    av_channel_layout_copy(&frame_->ch_layout, &context_->ch_layout);
+    frame_->pts = nextPts_;
+    if (av_frame_get_buffer(frame_, 0) < 0) return false;
+    fillFrame(frame_, pending_.data(), count);
+    nextPts_ += count;
+    pending_.clear();
+    return send(frame_, out);
+}
+
+bool AudioEncoder::encode(const float* stereo, size_t frames, std::vector<EncodedPacket>& out) {
+    framesIn_ += static_cast<int64_t>(frames);
+    const size_t whole = 2 * static_cast<size_t>(frameSize_);
+    for (size_t at = 0; at < 2 * frames;) {
+        const size_t take = std::min(whole - pending_.size(), 2 * frames - at);
+        pending_.insert(pending_.end(), stereo + at, stereo + at + take);
+        at += take;
+        if (pending_.size() == whole && !sendPending(out)) return false;
+    }
+    return true;
+}
+
+bool AudioEncoder::finish(std::vector<EncodedPacket>& out) { return sendPending(out) && send(nullptr, out); }
+
+bool AudioEncoder::encodeAll(const std::vector<float>& stereo, std::vector<EncodedPacket>& out) {
+    return encode(stereo.data(), stereo.size() / 2, out) && finish(out);
 }
 
 }  // namespace mediagen

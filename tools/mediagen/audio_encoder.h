@@ -22,13 +22,27 @@ public:
     // Encodes interleaved stereo samples (left, right, ...) in [-1, 1] and
     // drains the encoder at the end; a mono encoder gets their average.
     bool encodeAll(const std::vector<float>& stereo, std::vector<EncodedPacket>& out);
+    // The same piece by piece, for sound that does not fit in memory:
+    // `frames` stereo frames more, then finish() once. Gives the same
+    // packets as encodeAll of all the pieces together.
+    bool encode(const float* stereo, size_t frames, std::vector<EncodedPacket>& out);
+    bool finish(std::vector<EncodedPacket>& out);
     AVCodecContext* context() { return context_; }
+    // Stereo frames handed in so far.
+    int64_t framesIn() const { return framesIn_; }
 
 private:
     bool send(AVFrame* frame, std::vector<EncodedPacket>& out);
+    bool sendPending(std::vector<EncodedPacket>& out);
 
     AVCodecContext* context_ = nullptr;
     AVPacket* packet_ = nullptr;
+    AVFrame* frame_ = nullptr;
+    int frameSize_ = 0;
+    bool fixedSize_ = true;
+    std::vector<float> pending_;  // stereo samples short of a whole frame
+    int64_t framesIn_ = 0;
+    int64_t nextPts_ = 0;
 };
 
 }  // namespace mediagen

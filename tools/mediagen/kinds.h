@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "mediagen/audio_encoder.h"
 
@@ -39,6 +40,8 @@ bool writeDemo(const std::string& folder);
 // The menu's pictures, one TGA under each name of the menu layout table
 // (the logo as l_0000.dat).
 bool writeMenuPictures(const std::string& folder);
+// The names writeMenuPictures writes, the logo last.
+const std::vector<std::string>& menuPictureNames();
 
 // Four-character code of a 4-character text, first character lowest.
 uint32_t fourCC(const std::string& text);

@@ -77,7 +77,16 @@ int run(const std::string& kind, const std::string& out, const std::vector<std::
     Options options;
     if (kind == "demo") {
         if (!options.parse(rest, {}, {})) return 2;
-        return mediagen::writeDemo(out) ? 0 : 1;
+        // A few seconds of work: say what is being made.
+        std::printf("mireval-mediagen: making the demo media in %s\n"
+                    "  screen0.dat  the video: 800x600 MPEG-4 (DIVX), a 15 s loop at 22 fps\n"
+                    "  screen1.dat  the sound track: MP3, 44100 Hz stereo, a 20 s loop\n"
+                    "  and the menu's %zu pictures with the logo (TGA)\n",
+                    out.c_str(), mediagen::menuPictureNames().size());
+        std::fflush(stdout);
+        if (!mediagen::writeDemo(out)) return 1;
+        std::printf("mireval-mediagen: done\n");
+        return 0;
     }
     if (kind == "menu") {
         if (!options.parse(rest, {}, {})) return 2;

@@ -242,4 +242,12 @@ bool writeMenuPictures(const std::string& folder) {
            writeLogo(at + "l_0000.dat");
 }
 
+const std::vector<std::string>& menuPictureNames() {
+    static const std::vector<std::string> names = {
+        "base.dat",         "help.dat",          "aboutus.dat",    "sound_wait.dat", "uninstall.dat",
+        "help_window.dat",  "help_support.dat",  "about_window.dat", "about_site.dat", "about_mail.dat",
+        "about_authors.dat", "authors.dat",      "regul1.dat",     "regul2.dat",     "l_0000.dat"};
+    return names;
+}
+
 }  // namespace mediagen

@@ -22,7 +22,7 @@ bool VideoEncoder::open(const VideoSettings& s) {
     context_->pix_fmt = s.codec == AV_CODEC_ID_MJPEG ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUV420P;
     context_->gop_size = s.gop;
     context_->max_b_frames = s.maxBFrames;
-    context_->thread_count = 1;
+    context_->thread_count = s.threads;
     // Closed GOPs keep every key frame a clean entry point for seeking.
     context_->flags |= AV_CODEC_FLAG_BITEXACT | AV_CODEC_FLAG_CLOSED_GOP;
     if (s.bitRate > 0) {

@@ -18,6 +18,7 @@ struct VideoSettings {
     int quantizer = 4;  // with bitRate 0
     int gop = 12;
     int maxBFrames = 0;
+    int threads = 1;  // 0: as many as the machine has (slices; no longer bit-exact across machines)
 };
 
 class VideoEncoder {

@@ -51,7 +51,25 @@ bool copyStarter(const std::string& from, const std::string& to, std::string& er
     return true;
 }
 
+std::string installedStarter(const std::string& machineFolder) {
+    std::error_code failure;
+    return fs::absolute(machineFolder, failure).lexically_normal().string() + "/" + starterName;
+}
+
 }  // namespace
+
+std::vector<std::string> removeStarter(const std::string& machineFolder) {
+    std::vector<std::string> removed;
+    const std::string starter = installedStarter(machineFolder);
+    const std::string entryPath = autostartFolder() + "/" + entryName;
+    std::ifstream entry(entryPath);
+    const std::string text((std::istreambuf_iterator<char>(entry)), std::istreambuf_iterator<char>());
+    std::error_code failure;
+    if (text.find("Exec=" + execArgument(starter) + " ") != std::string::npos && fs::remove(entryPath, failure))
+        removed.push_back(entryPath);
+    if (fs::remove(starter, failure)) removed.push_back(starter);
+    return removed;
+}
 
 std::string starterBesideSetup() {
     std::error_code failure;
@@ -67,7 +85,7 @@ bool installStarter(const std::string& starterHostPath, const std::string& machi
         return false;
     }
     const std::string folder = fs::absolute(machineFolder, failure).lexically_normal().string();
-    const std::string installed = folder + "/" + starterName;
+    const std::string installed = installedStarter(machineFolder);
     if (!copyStarter(starterHostPath, installed, error)) return false;
 
     fs::create_directories(autostartFolder(), failure);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace setup {
 
@@ -11,6 +12,12 @@ namespace setup {
 // both. On failure, error says what went wrong.
 bool installStarter(const std::string& starterHostPath, const std::string& machineFolder, std::string& entryPath,
                     std::string& error);
+
+// Takes back what installStarter left for this machine: the autostart
+// entry (only when it runs this machine's starter) and the starter copy.
+// The starter does this at a logon that finds the product uninstalled.
+// Returns the paths removed.
+std::vector<std::string> removeStarter(const std::string& machineFolder);
 
 // The starter beside the running setup program.
 std::string starterBesideSetup();

@@ -2,7 +2,10 @@
 // $MIREVAL_MACHINE, else the default machine folder), or tells where the
 // installed program lies.
 //
-//   mireval-setup --program PATH --media DIR   install, or repair an install
+//   mireval-setup --program PATH --media DIR   install, or repair an install (the folder
+//                                              is checked first)
+//   mireval-setup --program PATH --video FILE [--sound FILE] [--fit pad|crop]
+//                                              install with the user's own video, converted
 //   mireval-setup --print-program              print the installed program's host path
 //   ... --autostart [--starter PATH]           with an install: also the idle starter
 //                                              (PATH, else mireval-starter beside this
@@ -18,6 +21,8 @@
 #include "desktop/sdl/desktop_machine.h"
 #include "installer.h"
 #include "logon/logon.h"
+#include "media_folder_check.h"
+#include "user_video_install.h"
 
 namespace {
 
@@ -25,6 +30,7 @@ int usage(const char* problem) {
     if (problem) std::fprintf(stderr, "mireval-setup: %s\n", problem);
     std::fprintf(stderr,
                  "usage: mireval-setup --program PATH_TO_MIREVAL --media DIR_WITH_DAT_FILES\n"
+                 "       mireval-setup --program PATH --video FILE [--sound FILE] [--fit pad|crop]\n"
                  "       mireval-setup --program PATH --media DIR --autostart [--starter PATH]\n"
                  "       mireval-setup --print-program\n"
                  "       mireval-setup --logon\n"
@@ -42,6 +48,8 @@ int main(int argc, char** argv) {
     bool autostart = false;
     bool logon = false;
     std::string starter = setup::starterBesideSetup();
+    setup::UserMedia userMedia;
+    std::string fit = "pad";
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -51,9 +59,17 @@ int main(int argc, char** argv) {
         else if (option == "--autostart") autostart = true;
         else if (option == "--starter" && hasValue) starter = argv[++i];
         else if (option == "--logon") logon = true;
+        else if (option == "--video" && hasValue) userMedia.video = argv[++i];
+        else if (option == "--sound" && hasValue) userMedia.sound = argv[++i];
+        else if (option == "--fit" && hasValue) fit = argv[++i];
         else if (option == "--help" || option == "-h") return usage(nullptr), 0;
         else return usage(("unknown or incomplete option " + option).c_str());
     }
+    const bool ownVideo = !userMedia.video.empty();
+    if (ownVideo && !source.mediaHostFolder.empty()) return usage("give either --media or --video");
+    if (!userMedia.sound.empty() && !ownVideo) return usage("--sound comes with --video");
+    if (!setup::parseFit(fit, userMedia.fit)) return usage("--fit wants pad or crop");
+    if (ownVideo) source.mediaHostFolder = userMedia.video;  // for the checks below; the conversion makes the folder
     const bool installing = !source.programHostPath.empty() || !source.mediaHostFolder.empty();
     if (logon && (installing || printProgram || autostart)) return usage("--logon goes alone");
     if (autostart && !installing) return usage("--autostart comes with an install");
@@ -73,6 +89,10 @@ int main(int argc, char** argv) {
     if (logon) {
         const platform::LogonReport report = platform::runLogon();
         std::printf("logon: ran %zu RunOnce command(s), left %zu alone\n", report.ran.size(), report.leftAlone.size());
+        // As the starter's logon does, once the product is gone.
+        if (!setup::installedProgram(hostPath, error))
+            for (const std::string& path : setup::removeStarter(desktop.folder()))
+                std::printf("logon: the product is uninstalled; removed %s\n", path.c_str());
         return 0;
     }
     if (printProgram) {
@@ -83,7 +103,22 @@ int main(int argc, char** argv) {
         std::printf("%s\n", hostPath.c_str());
         return 0;
     }
-    if (!setup::install(source, error) || !setup::installedProgram(hostPath, error)) {
+    if (ownVideo) {
+        const setup::UserVideoResult result = setup::installUserVideo(source, userMedia, desktop.folder());
+        if (result.outcome == setup::UserVideoInstall::Stopped) {
+            std::fprintf(stderr, "mireval-setup: stopped during the conversion; nothing was changed\n");
+            return 128 + result.signal;
+        }
+        if (result.outcome == setup::UserVideoInstall::BadInput) {
+            std::fprintf(stderr, "mireval-setup: %s\n", result.error.c_str());
+            return 1;
+        }
+        if (result.outcome == setup::UserVideoInstall::Failed) error = result.error;
+    } else if (!setup::checkMediaFolder(source.mediaHostFolder, error)) {
+        std::fprintf(stderr, "mireval-setup: not installed: %s\n", error.c_str());
+        return 1;
+    }
+    if (!error.empty() || (!ownVideo && !setup::install(source, error)) || !setup::installedProgram(hostPath, error)) {
         std::fprintf(stderr, "mireval-setup: install failed: %s\n", error.c_str());
         return 1;
     }

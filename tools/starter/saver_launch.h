@@ -19,6 +19,12 @@ public:
     // Starts the saver unless one runs, screen saving is off, or the entry
     // is missing or names no file. Says on standard error what it did.
     void startIfDue();
+    // Whether system.ini names a screen saver file that is there; after the
+    // logon that finishes an uninstall, it is not.
+    bool saverInstalled() const {
+        std::string entry, hostPath;
+        return namedProgram(entry, hostPath);
+    }
     // Collects a saver that has ended.
     void reap();
     // Ends a running saver (SIGTERM, which ends it as a key would), waiting

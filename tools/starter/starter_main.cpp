@@ -7,7 +7,9 @@
 //   mireval-starter [--machine DIR]   the machine folder; else $MIREVAL_MACHINE
 //                                     or the default machine folder
 //
-// A second starter in the same X session exits at once with 0. SIGTERM,
+// A second starter in the same X session exits at once with 0. A logon that
+// finds the screen saver uninstalled removes the starter's autostart entry and
+// its copy in the machine folder, and the starter exits with 0. SIGTERM,
 // SIGINT or SIGHUP end it, and a screen saver it started with it.
 #include <signal.h>
 
@@ -21,6 +23,7 @@
 #include "desktop/x11/x11_idle_watch.h"
 #include "logon/logon.h"
 #include "saver_launch.h"
+#include "setup/autostart.h"
 
 namespace {
 
@@ -81,10 +84,18 @@ int main(int argc, char** argv) {
     // After the machine: its host takes the signals for a saver's run.
     catchStopSignals();
     const platform::LogonReport logon = platform::runLogon();
+    starter::SaverLaunch launch(machineFolder);
+    if (!launch.saverInstalled()) {
+        // Uninstalled: nothing to start at this or any later login.
+        std::fprintf(stderr, "mireval-starter: logon ran %zu RunOnce command(s); the screen saver is uninstalled\n",
+                     logon.ran.size());
+        for (const std::string& path : setup::removeStarter(machineFolder))
+            std::fprintf(stderr, "mireval-starter: removed %s\n", path.c_str());
+        return 0;
+    }
     std::fprintf(stderr, "mireval-starter: logon ran %zu RunOnce command(s), left %zu alone; watching (timeout %d s)\n",
                  logon.ran.size(), logon.leftAlone.size(), watch->timeout());
 
-    starter::SaverLaunch launch(machineFolder);
     while (!stopRequested) {
         if (watch->wait(reapInterval) == IdleWatch::Event::IdleStarted) launch.startIfDue();
         launch.reap();

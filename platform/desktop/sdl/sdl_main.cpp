@@ -6,11 +6,14 @@
 // depend on the program. A machine folder that cannot be made is reported on
 // standard error and the process ends with 1 before the program runs.
 // Standard streams that the launcher closed are reopened on /dev/null first.
+// The host answers `--help` itself and adds a line for a command line the
+// program will ignore or a run before any setup (desktop/launch/host_notes.h).
 #include <cstdio>
 #include <string>
 
 #include "kernel/process.h"
 #include "desktop/launch/command_line.h"
+#include "desktop/launch/host_notes.h"
 #include "desktop/linux/standard_streams.h"
 #include "desktop/sdl/desktop_machine.h"
 #include "win/entry.h"
@@ -18,6 +21,7 @@
 int main(int argc, char** argv) {
     platform::desktop::reopenClosedStandardStreams();
     const std::string folder = platform::desktop::defaultMachineFolder();
+    if (platform::desktop::answerHelp(argc, argv, folder)) return 0;
     std::string why;
     if (!platform::desktop::prepareMachineFolder(folder, why)) {
         std::fprintf(stderr, "mireval: no machine in %s: %s\n", folder.c_str(), why.c_str());
@@ -25,6 +29,7 @@ int main(int argc, char** argv) {
     }
     platform::desktop::DesktopMachine desktop(folder);
     const platform::desktop::ProgramLine line = platform::desktop::programLine(argc, argv, desktop.folder());
+    platform::desktop::noteCommandLine(line.commandLine, desktop.folder());
     const int exitCode = platform::startProgram({&WinMain, &programResources()}, line.commandLine, line.modulePath);
     if (desktop.machine().service<platform::Process>().threadsOutlivedEntry) desktop.endUnderRunningThreads(exitCode);
     return exitCode;

@@ -1,0 +1,29 @@
+// A user's media files, made in the test with FFmpeg's libraries: pictures
+// that show their own frame number (frame_pattern.h) inside a "pattern
+// rectangle" and a flat red outside it, and a sine tone.
+#pragma once
+
+#include <string>
+
+struct SourceVideo {
+    std::string encoder = "libx264";  // FFmpeg's encoder name
+    int width = 640, height = 360;
+    int fps = 25;
+    double seconds = 2;
+    // Where the numbered pattern lies; outside it the picture is red. The
+    // whole picture when width is 0.
+    int patternX = 0, patternY = 0, patternWidth = 0, patternHeight = 0;
+    std::string audioEncoder;  // "" for none, else e.g. "aac"
+    double toneHz = 440;
+};
+
+struct SourceSound {
+    std::string encoder = "flac";
+    double seconds = 2;
+    double toneHz = 660;
+};
+
+// Write into `path`, whose extension picks the container (.mp4, .webm,
+// .mkv, .flac, ...). False (with a message on stderr) on failure.
+bool writeSourceVideo(const std::string& path, const SourceVideo& video);
+bool writeSourceSound(const std::string& path, const SourceSound& sound);

@@ -1,0 +1,146 @@
+#include "user_media.h"
+
+#include <functional>
+
+#include "mediagen/kinds.h"
+#include "media_input.h"
+#include "sound_conversion.h"
+#include "video_conversion.h"
+
+namespace setup {
+
+namespace {
+
+// Below this share of its declared length, a video has been cut short.
+constexpr double cutShare = 0.9;
+constexpr double cutSlackSeconds = 0.5;
+// A separate sound file costs about this much of a video's second per second.
+constexpr double soundWeight = 0.2;
+
+struct Packet {
+    AVPacket* packet = av_packet_alloc();
+    ~Packet() { av_packet_free(&packet); }
+};
+
+// The video stream's own length where the file knows it.
+double declaredVideoSeconds(MediaInput& input) {
+    const AVStream* stream = input.format()->streams[input.videoStream()];
+    if (stream->duration > 0 && stream->duration != AV_NOPTS_VALUE) return stream->duration * av_q2d(stream->time_base);
+    return input.seconds();
+}
+
+void keepOnly(MediaInput& input, int a, int b) {
+    for (unsigned i = 0; i < input.format()->nb_streams; ++i)
+        if (static_cast<int>(i) != a && static_cast<int>(i) != b) input.format()->streams[i]->discard = AVDISCARD_ALL;
+}
+
+class Converting {
+public:
+    Converting(const StopRequest& stop, ProgressLine& progress, double videoSeconds, double soundSeconds)
+        : stop_(stop), progress_(progress), total_(std::max(videoSeconds + soundWeight * soundSeconds, 0.001)),
+          videoSeconds_(videoSeconds) {}
+
+    // Reads the whole file, handing each packet to `route`; Stopped on a
+    // stop request.
+    Made readAll(MediaInput& input, const std::function<bool(const AVPacket*)>& route,
+                 const std::function<double()>& secondsDone, double weight, double before) {
+        Packet scratch;
+        for (;;) {
+            if (stop_.requested()) return Made::Stopped;
+            const int result = av_read_frame(input.format(), scratch.packet);
+            if (result == AVERROR_EOF) return Made::Done;
+            // A read error past the start is a file cut short: what was read stands.
+            if (result < 0) return Made::Done;
+            const bool ok = route(scratch.packet);
+            av_packet_unref(scratch.packet);
+            if (!ok) return Made::Failed;
+            progress_.update((before + weight * secondsDone()) / total_);
+        }
+    }
+
+    double total() const { return total_; }
+    double videoSeconds() const { return videoSeconds_; }
+
+private:
+    const StopRequest& stop_;
+    ProgressLine& progress_;
+    double total_;
+    double videoSeconds_;
+};
+
+Made failed(const std::string& path, const std::string& why, std::string& error) {
+    error = path + ": " + why;
+    return Made::Failed;
+}
+
+}  // namespace
+
+bool parseFit(const std::string& text, Fit& fit) {
+    if (text == "pad") fit = Fit::Pad;
+    else if (text == "crop") fit = Fit::Crop;
+    else return false;
+    return true;
+}
+
+Made makeUserMedia(const UserMedia& media, const std::string& folder, const StopRequest& stop, ProgressLine& progress,
+                   std::string& error) {
+    av_log_set_level(AV_LOG_QUIET);  // the reasons are said in one line of our own
+    MediaInput video, sound;
+    if (!video.open(media.video, Needs::Video, error)) return Made::BadInput;
+    if (!media.sound.empty() && !sound.open(media.sound, Needs::Sound, error)) return Made::BadInput;
+    const bool ownSound = media.sound.empty() && video.audioStream() >= 0;
+    keepOnly(video, video.videoStream(), ownSound ? video.audioStream() : -1);
+    if (!media.sound.empty()) keepOnly(sound, sound.audioStream(), -1);
+
+    VideoConversion pictures;
+    SoundConversion track;
+    std::string why;
+    if (!pictures.open(video.format()->streams[video.videoStream()], media.fit, folder + "/screen0.dat", why) ||
+        !track.open(folder + "/screen1.dat", why))
+        return failed(media.video, why, error);
+    if (ownSound && !track.decodeFrom(video.format()->streams[video.audioStream()], why))
+        return failed(media.video, "its sound: " + why, error);
+
+    const double declared = declaredVideoSeconds(video);
+    Converting converting(stop, progress, declared, media.sound.empty() ? 0 : sound.seconds());
+    progress.update(0);
+    const Made read = converting.readAll(
+        video,
+        [&](const AVPacket* packet) {
+            if (packet->stream_index == video.videoStream()) return pictures.add(packet, why);
+            return !ownSound || packet->stream_index != video.audioStream() || track.add(packet, why);
+        },
+        [&] { return pictures.secondsDone(); }, 1.0, 0.0);
+    if (read == Made::Stopped) return read;
+    if (read == Made::Failed || !pictures.finish(why) || (ownSound && !track.add(nullptr, why)))
+        return failed(media.video, why, error);
+    const double converted = static_cast<double>(pictures.framesWritten()) / framesPerSecond;
+    if (declared > 0 && converted < declared * cutShare - cutSlackSeconds) {
+        char text[160];
+        std::snprintf(text, sizeof text, "is cut short or damaged: its pictures end at %.1f s of the %.1f s it declares",
+                      converted, declared);
+        error = media.video + ": " + text;
+        return Made::BadInput;
+    }
+
+    if (!media.sound.empty()) {
+        if (!track.decodeFrom(sound.format()->streams[sound.audioStream()], why))
+            return failed(media.sound, why, error);
+        const Made soundRead = converting.readAll(
+            sound, [&](const AVPacket* packet) { return track.add(packet, why); },
+            [&] { return track.secondsDone(); }, soundWeight, declared);
+        if (soundRead == Made::Stopped) return soundRead;
+        if (soundRead == Made::Failed || !track.add(nullptr, why)) return failed(media.sound, why, error);
+    } else if (!ownSound && !track.addSilence(converted, why)) {
+        return failed(media.video, why, error);
+    }
+    if (stop.requested()) return Made::Stopped;
+    if (!track.finish(why)) return failed(media.sound.empty() ? media.video : media.sound, why, error);
+    if (!mediagen::writeMenuPictures(folder)) {
+        error = "cannot write the menu pictures into " + folder;
+        return Made::Failed;
+    }
+    return Made::Done;
+}
+
+}  // namespace setup

@@ -1,0 +1,157 @@
+#include "video_conversion.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "mediagen/kinds.h"
+#include "media_input.h"
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+namespace setup {
+
+namespace {
+
+// Half a microsecond: a picture exactly on a frame's time is that frame's.
+constexpr double timeSlack = 5e-7;
+
+double pictureStep(const AVStream* stream) {
+    for (AVRational rate : {stream->avg_frame_rate, stream->r_frame_rate})
+        if (rate.num > 0 && rate.den > 0) return av_q2d(av_inv_q(rate));
+    return 1.0 / 25;
+}
+
+void paintBlack(AVFrame* picture) {
+    std::memset(picture->data[0], 16, static_cast<size_t>(picture->linesize[0]) * picture->height);
+    for (int plane : {1, 2})
+        std::memset(picture->data[plane], 128, static_cast<size_t>(picture->linesize[plane]) * (picture->height / 2));
+}
+
+}  // namespace
+
+VideoConversion::~VideoConversion() {
+    av_frame_free(&held_);
+    sws_freeContext(scaler_);
+}
+
+bool VideoConversion::open(const AVStream* stream, Fit fit, const std::string& outPath, std::string& error) {
+    fit_ = fit;
+    timeBase_ = stream->time_base;
+    step_ = pictureStep(stream);
+    held_ = av_frame_alloc();
+    if (!held_ || !decoder_.open(stream, 0, error)) return false;
+    mediagen::VideoSettings settings;
+    settings.width = frameWidth;
+    settings.height = frameHeight;
+    settings.fps = framesPerSecond;
+    settings.bitRate = videoBitRate;
+    settings.gop = 2 * framesPerSecond;
+    settings.threads = 0;
+    if (!encoder_.open(settings)) {
+        error = "cannot open FFmpeg's MPEG-4 encoder";
+        return false;
+    }
+    if (!writer_.open(outPath) || (stream_ = writer_.addStream(encoder_.context(), mediagen::fourCC("DIVX"))) < 0 ||
+        !writer_.start()) {
+        error = "cannot write " + outPath;
+        return false;
+    }
+    return true;
+}
+
+bool VideoConversion::add(const AVPacket* packet, std::string& error) {
+    bool ok = true;
+    const bool decoded = decoder_.decode(packet, [&](AVFrame* frame) { return ok = take(frame, error); });
+    if (!decoded && ok) error = "the video cannot be decoded";
+    return decoded;
+}
+
+bool VideoConversion::take(AVFrame* frame, std::string& error) {
+    const int64_t stamp = frame->best_effort_timestamp;
+    double time = stamp == AV_NOPTS_VALUE ? lastTime_ + step_ : stamp * av_q2d(timeBase_);
+    if (lastTime_ < 0) origin_ = time;
+    else time = std::max(time, lastTime_);
+    if (lastTime_ >= 0 && !writeSlotsBefore(time - origin_, error)) return false;
+    av_frame_unref(held_);
+    if (av_frame_ref(held_, frame) < 0) {
+        error = "out of memory";
+        return false;
+    }
+    heldScaled_ = false;
+    lastTime_ = time;
+    return true;
+}
+
+bool VideoConversion::writeSlotsBefore(double seconds, std::string& error) {
+    while (static_cast<double>(slots_) / framesPerSecond < seconds - timeSlack) {
+        if (!heldScaled_ && !scaleHeld(error)) return false;
+        if (!encoder_.encode(false, packets_) || !writePackets(error)) return false;
+        ++slots_;
+    }
+    return true;
+}
+
+bool VideoConversion::scaleHeld(std::string& error) {
+    AVFrame* picture = encoder_.picture();
+    if (av_frame_make_writable(picture) < 0) {
+        error = "out of memory";
+        return false;
+    }
+    const Placement place = placePicture(held_->width, held_->height, held_->sample_aspect_ratio.num,
+                                         held_->sample_aspect_ratio.den, fit_);
+    AVFrame* source = held_;
+    source->crop_left = static_cast<size_t>(place.source.x);
+    source->crop_top = static_cast<size_t>(place.source.y);
+    source->crop_right = static_cast<size_t>(held_->width - place.source.x - place.source.width);
+    source->crop_bottom = static_cast<size_t>(held_->height - place.source.y - place.source.height);
+    if (av_frame_apply_cropping(source, AV_FRAME_CROP_UNALIGNED) < 0) {
+        error = "cannot cut the picture to 4:3";
+        return false;
+    }
+    scaler_ = sws_getCachedContext(scaler_, source->width, source->height, static_cast<AVPixelFormat>(source->format),
+                                   place.target.width, place.target.height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr,
+                                   nullptr, nullptr);
+    if (!scaler_) {
+        error = std::string("cannot scale pictures of the format ") +
+                av_get_pix_fmt_name(static_cast<AVPixelFormat>(source->format));
+        return false;
+    }
+    if (place.target.width != frameWidth || place.target.height != frameHeight) paintBlack(picture);
+    uint8_t* planes[3];
+    for (int plane = 0; plane < 3; ++plane) {
+        const int shift = plane == 0 ? 0 : 1;
+        planes[plane] = picture->data[plane] + static_cast<size_t>(place.target.y >> shift) * picture->linesize[plane] +
+                        (place.target.x >> shift);
+    }
+    sws_scale(scaler_, source->data, source->linesize, 0, source->height, planes, picture->linesize);
+    heldScaled_ = true;
+    return true;
+}
+
+bool VideoConversion::writePackets(std::string& error) {
+    for (const mediagen::EncodedPacket& packet : packets_)
+        if (!writer_.write(stream_, packet)) {
+            error = "cannot write the converted video (is the disk full?)";
+            return false;
+        }
+    packets_.clear();
+    return true;
+}
+
+bool VideoConversion::finish(std::string& error) {
+    if (!add(nullptr, error)) return false;
+    if (lastTime_ < 0) {
+        error = "holds no picture that FFmpeg can decode";
+        return false;
+    }
+    if (!writeSlotsBefore(lastTime_ - origin_ + step_, error)) return false;
+    if (!encoder_.encode(true, packets_) || !writePackets(error) || !writer_.finish()) {
+        if (error.empty()) error = "cannot finish the converted video";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace setup

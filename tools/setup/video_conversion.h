@@ -1,0 +1,62 @@
+// The user's video turned into the saver's: 800 x 600 MPEG-4 part 2 under
+// the code "DIVX" at 22 frames a second, so that the saver, which shows
+// about 22 a second whatever the file declares, plays it at its own speed.
+//
+// Rate: output frame n shows the source picture that is on screen at
+// n / 22 s after the first one (pictures repeated or left out as needed);
+// the video lasts as long as its source, to the end of its last picture.
+// Decoded pictures are taken one at a time: memory does not grow with the
+// video's length.
+#pragma once
+
+#include <string>
+
+#include "mediagen/avi_writer.h"
+#include "mediagen/video_encoder.h"
+#include "picture_fit.h"
+#include "stream_decoder.h"
+
+struct SwsContext;
+
+namespace setup {
+
+constexpr int framesPerSecond = 22;
+constexpr int videoBitRate = 3000000;  // as the demo's video
+
+class VideoConversion {
+public:
+    ~VideoConversion();
+    // Opens the decoder, the encoder and the output file.
+    bool open(const AVStream* stream, Fit fit, const std::string& outPath, std::string& error);
+    // One packet of the stream; null drains the decoder.
+    bool add(const AVPacket* packet, std::string& error);
+    // Writes the frames up to the end of the last picture and closes the file.
+    bool finish(std::string& error);
+
+    // Seconds of the source converted so far.
+    double secondsDone() const { return lastTime_ < 0 ? 0 : lastTime_ - origin_; }
+    int64_t framesWritten() const { return slots_; }
+
+private:
+    bool take(AVFrame* frame, std::string& error);
+    bool writeSlotsBefore(double seconds, std::string& error);
+    bool scaleHeld(std::string& error);
+    bool writePackets(std::string& error);
+
+    StreamDecoder decoder_;
+    mediagen::VideoEncoder encoder_;
+    mediagen::AviWriter writer_;
+    int stream_ = -1;
+    SwsContext* scaler_ = nullptr;
+    Fit fit_ = Fit::Pad;
+    AVRational timeBase_{1, 1};
+    double step_ = 0;          // a source picture's duration, seconds
+    AVFrame* held_ = nullptr;  // the source picture now on screen
+    bool heldScaled_ = false;
+    double origin_ = 0;        // the first picture's time
+    double lastTime_ = -1;     // the held picture's time
+    int64_t slots_ = 0;        // output frames written
+    std::vector<mediagen::EncodedPacket> packets_;
+};
+
+}  // namespace setup
