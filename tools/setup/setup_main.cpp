@@ -9,12 +9,16 @@
 //                                              program) as an XDG autostart entry
 //   mireval-setup --logon                      run the machine's logon (its RunOnce
 //                                              commands) by hand
+//   mireval-setup --monitors all|primary       which monitors show the picture (the
+//                                              others black); alone or with an install
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "autostart.h"
 #include "desktop/sdl/desktop_machine.h"
+#include "desktop/settings/monitor_choice.h"
 #include "installer.h"
 #include "logon/logon.h"
 
@@ -27,6 +31,7 @@ int usage(const char* problem) {
                  "       mireval-setup --program PATH --media DIR --autostart [--starter PATH]\n"
                  "       mireval-setup --print-program\n"
                  "       mireval-setup --logon\n"
+                 "       mireval-setup --monitors all|primary (alone or with an install)\n"
                  "The machine is the folder $MIREVAL_MACHINE, else %s.\n",
                  platform::desktop::defaultMachineFolder().c_str());
     return 2;
@@ -40,6 +45,7 @@ int main(int argc, char** argv) {
     bool autostart = false;
     bool logon = false;
     std::string starter = setup::starterBesideSetup();
+    std::optional<platform::desktop::MonitorChoice> monitors;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -49,14 +55,19 @@ int main(int argc, char** argv) {
         else if (option == "--autostart") autostart = true;
         else if (option == "--starter" && hasValue) starter = argv[++i];
         else if (option == "--logon") logon = true;
+        else if (option == "--monitors" && hasValue) {
+            if (!(monitors = platform::desktop::parseMonitorChoice(argv[++i])))
+                return usage(("--monitors takes all or primary, not " + std::string(argv[i])).c_str());
+        }
         else if (option == "--help" || option == "-h") return usage(nullptr), 0;
         else return usage(("unknown or incomplete option " + option).c_str());
     }
     const bool installing = !source.programHostPath.empty() || !source.mediaHostFolder.empty();
-    if (logon && (installing || printProgram || autostart)) return usage("--logon goes alone");
+    if (logon && (installing || printProgram || autostart || monitors)) return usage("--logon goes alone");
     if (autostart && !installing) return usage("--autostart comes with an install");
-    if (!logon && printProgram == installing)
-        return usage("give either --program and --media, --print-program, or --logon");
+    if (monitors && printProgram) return usage("--monitors goes alone or with an install");
+    if (!logon && !monitors && printProgram == installing)
+        return usage("give either --program and --media, --print-program, --monitors, or --logon");
     if (installing && (source.programHostPath.empty() || source.mediaHostFolder.empty()))
         return usage("an install needs both --program and --media");
 
@@ -72,6 +83,14 @@ int main(int argc, char** argv) {
         const platform::LogonReport report = platform::runLogon();
         std::printf("logon: ran %zu RunOnce command(s), left %zu alone\n", report.ran.size(), report.leftAlone.size());
         return 0;
+    }
+    if (monitors) {
+        if (!platform::desktop::storeMonitorChoice(desktop.folder(), *monitors, error)) {
+            std::fprintf(stderr, "mireval-setup: the monitor choice is not stored: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("monitors: %s\n", platform::desktop::monitorChoiceName(*monitors));
+        if (!installing) return 0;
     }
     if (printProgram) {
         if (!setup::installedProgram(hostPath, error)) {
