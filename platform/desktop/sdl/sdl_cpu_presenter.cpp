@@ -82,7 +82,9 @@ void CpuPresenter::barsIfExposed() {
     wholeWindow_ = true;
 }
 
-// Copying the scaled rows costs less than scaling the frame again.
+// The twin's rows are read once per frame row: a screen row that shows the
+// same frame row as the one above is copied from that row, still in the
+// cache, as the scale does.
 void CpuPresenter::uploadLike(const Presenter& scaled, const FrameView& frame, const FrameArea& changed) {
     const auto* twin = dynamic_cast<const CpuPresenter*>(&scaled);
     uploaded_ = false;
@@ -95,20 +97,24 @@ void CpuPresenter::uploadLike(const Presenter& scaled, const FrameView& frame, c
     barsIfExposed();
     const int bytes = surface_->format->BytesPerPixel;
     const size_t rowBytes = static_cast<size_t>(picture_.width) * bytes;
-    const ptrdiff_t offset = static_cast<ptrdiff_t>(picture_.y) * surface_->pitch + static_cast<ptrdiff_t>(picture_.x) * bytes;
-    const ptrdiff_t twinOffset =
-        static_cast<ptrdiff_t>(picture_.y) * twin->surface_->pitch + static_cast<ptrdiff_t>(picture_.x) * bytes;
-    for (int y = 0; y < picture_.height; ++y)
-        std::memcpy(static_cast<uint8_t*>(surface_->pixels) + offset + static_cast<ptrdiff_t>(y) * surface_->pitch,
-                    static_cast<const uint8_t*>(twin->surface_->pixels) + twinOffset +
-                        static_cast<ptrdiff_t>(y) * twin->surface_->pitch,
-                    rowBytes);
+    const ptrdiff_t across = static_cast<ptrdiff_t>(picture_.x) * bytes;
+    uint8_t* const topLeft =
+        static_cast<uint8_t*>(surface_->pixels) + static_cast<ptrdiff_t>(picture_.y) * surface_->pitch + across;
+    const uint8_t* const twinTopLeft = static_cast<const uint8_t*>(twin->surface_->pixels) +
+                                       static_cast<ptrdiff_t>(picture_.y) * twin->surface_->pitch + across;
+    int copiedRow = -1;
+    for (int y = 0; y < picture_.height; ++y) {
+        const int frameRow = static_cast<int>((2 * static_cast<int64_t>(y) + 1) * frame.height / (2 * picture_.height));
+        uint8_t* row = topLeft + static_cast<ptrdiff_t>(y) * surface_->pitch;
+        if (frameRow == copiedRow)
+            std::memcpy(row, row - surface_->pitch, rowBytes);
+        else
+            std::memcpy(row, twinTopLeft + static_cast<ptrdiff_t>(y) * twin->surface_->pitch, rowBytes);
+        copiedRow = frameRow;
+    }
     uploaded_ = true;
 }
 
-// Scaled up, most frame rows show on two screen rows: each frame row is
-// scaled once, into the first screen row that shows it, and that row is
-// copied into the next ones. Half the blitter's work at 1920x1080.
 bool CpuPresenter::scaleIntoPlace(SDL_Surface* source) {
     const int bytes = surface_->format->BytesPerPixel;
     const size_t rowBytes = static_cast<size_t>(picture_.width) * bytes;
