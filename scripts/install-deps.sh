@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev
-  libsdl2-dev libx11-dev libxext-dev libxss-dev libxtst-dev libdbus-1-dev
+  libsdl2-dev libx11-dev libxext-dev libxss-dev libxtst-dev libxrandr-dev libxinerama-dev libdbus-1-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libfreetype-dev fonts-liberation
   xfonts-base

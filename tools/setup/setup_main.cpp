@@ -12,13 +12,17 @@
 //                                              program) as an XDG autostart entry
 //   mireval-setup --logon                      run the machine's logon (its RunOnce
 //                                              commands) by hand
+//   mireval-setup --monitors all|primary       which monitors show the picture (the
+//                                              others black); alone or with an install
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "autostart.h"
 #include "desktop/linux/standard_streams.h"
 #include "desktop/sdl/desktop_machine.h"
+#include "desktop/settings/monitor_choice.h"
 #include "installer.h"
 #include "logon/logon.h"
 #include "media_folder_check.h"
@@ -34,6 +38,7 @@ int usage(const char* problem) {
                  "       mireval-setup --program PATH --media DIR --autostart [--starter PATH]\n"
                  "       mireval-setup --print-program\n"
                  "       mireval-setup --logon\n"
+                 "       mireval-setup --monitors all|primary (alone or with an install)\n"
                  "The machine is the folder $MIREVAL_MACHINE, else %s.\n",
                  platform::desktop::defaultMachineFolder().c_str());
     return 2;
@@ -50,6 +55,7 @@ int main(int argc, char** argv) {
     std::string starter = setup::starterBesideSetup();
     setup::UserMedia userMedia;
     std::string fit = "pad";
+    std::optional<platform::desktop::MonitorChoice> monitors;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -62,6 +68,10 @@ int main(int argc, char** argv) {
         else if (option == "--video" && hasValue) userMedia.video = argv[++i];
         else if (option == "--sound" && hasValue) userMedia.sound = argv[++i];
         else if (option == "--fit" && hasValue) fit = argv[++i];
+        else if (option == "--monitors" && hasValue) {
+            if (!(monitors = platform::desktop::parseMonitorChoice(argv[++i])))
+                return usage(("--monitors takes all or primary, not " + std::string(argv[i])).c_str());
+        }
         else if (option == "--help" || option == "-h") return usage(nullptr), 0;
         else return usage(("unknown or incomplete option " + option).c_str());
     }
@@ -71,10 +81,11 @@ int main(int argc, char** argv) {
     if (!setup::parseFit(fit, userMedia.fit)) return usage("--fit wants pad or crop");
     if (ownVideo) source.mediaHostFolder = userMedia.video;  // for the checks below; the conversion makes the folder
     const bool installing = !source.programHostPath.empty() || !source.mediaHostFolder.empty();
-    if (logon && (installing || printProgram || autostart)) return usage("--logon goes alone");
+    if (logon && (installing || printProgram || autostart || monitors)) return usage("--logon goes alone");
     if (autostart && !installing) return usage("--autostart comes with an install");
-    if (!logon && printProgram == installing)
-        return usage("give either --program and --media, --print-program, or --logon");
+    if (monitors && printProgram) return usage("--monitors goes alone or with an install");
+    if (!logon && !monitors && printProgram == installing)
+        return usage("give either --program and --media, --print-program, --monitors, or --logon");
     if (installing && (source.programHostPath.empty() || source.mediaHostFolder.empty()))
         return usage("an install needs both --program and --media");
 
@@ -94,6 +105,14 @@ int main(int argc, char** argv) {
             for (const std::string& path : setup::removeStarter(desktop.folder()))
                 std::printf("logon: the product is uninstalled; removed %s\n", path.c_str());
         return 0;
+    }
+    if (monitors) {
+        if (!platform::desktop::storeMonitorChoice(desktop.folder(), *monitors, error)) {
+            std::fprintf(stderr, "mireval-setup: the monitor choice is not stored: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("monitors: %s\n", platform::desktop::monitorChoiceName(*monitors));
+        if (!installing) return 0;
     }
     if (printProgram) {
         if (!setup::installedProgram(hostPath, error)) {

@@ -41,7 +41,7 @@ bool prepareMachineFolder(const std::string& machineFolder, std::string& why) {
 
 struct DesktopMachine::Parts {
     explicit Parts(const std::string& folder)
-        : clock(&events), store(folder), systemSettings(folder) {}
+        : clock(&events), display(folder), store(folder), systemSettings(folder) {}
     DesktopEvents events;
     DesktopClock clock;
     DesktopDisplay display;

@@ -3,8 +3,9 @@
 #include <SDL2/SDL.h>
 
 #include <cstring>
+#include <memory>
 
-#include "desktop/x11/x11_connection_loss.h"
+#include "desktop/server/display_server.h"
 
 namespace platform::desktop {
 
@@ -12,6 +13,7 @@ namespace {
 enum class VideoState { NotTried, Up, Unavailable };
 VideoState state = VideoState::NotTried;
 SDL_Window* saverWindow = nullptr;
+std::unique_ptr<DisplayServer> server;
 
 bool drawsIntoMemory(const char* driver) {
     return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
@@ -26,8 +28,12 @@ bool fellBackToMemory() {
 }
 
 VideoState startVideo() {
+    prepareDisplayServers();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return VideoState::Unavailable;
-    if (!fellBackToMemory()) return VideoState::Up;
+    if (!fellBackToMemory()) {
+        server = openDisplayServer(SDL_GetCurrentVideoDriver());
+        return VideoState::Up;
+    }
     SDL_Quit();
     SDL_SetError("no display server could be reached (DISPLAY unset or wrong)");
     return VideoState::Unavailable;
@@ -57,9 +63,15 @@ void setWindow(SDL_Window* w) { saverWindow = w; }
 
 void shutdownVideo() {
     // SDL's own clean-up would wait for an X server that has gone.
-    if (state == VideoState::Up && !connectionLost()) SDL_Quit();
+    if (state == VideoState::Up && !displayServer().connectionLost()) SDL_Quit();
     state = VideoState::NotTried;
     saverWindow = nullptr;
+    server.reset();
+}
+
+DisplayServer& displayServer() {
+    static NoDisplayServer none;
+    return server ? *server : none;
 }
 
 }  // namespace platform::desktop

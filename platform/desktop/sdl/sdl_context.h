@@ -8,13 +8,18 @@
 // dummy driver (no display server reached; SDL_GetError() then says so):
 // only a driver named in SDL_VIDEODRIVER may draw into memory.
 // showsWindows() tells whether a user can see what SDL opens: false without
-// video, and on the offscreen and dummy drivers even when named. window() is the saver's fullscreen window once the display opened
-// it, else null.
+// video, and on the offscreen and dummy drivers even when named. window()
+// is the saver's window (the primary monitor's, which takes the input) once
+// the display opened it, else null. displayServer() is the display server
+// chosen for SDL's video driver once the video is up (server/display_server.h),
+// and NoDisplayServer before and without it.
 #pragma once
 
 struct SDL_Window;
 
 namespace platform::desktop {
+
+class DisplayServer;
 
 bool ensureVideo();
 bool videoAvailable();
@@ -22,5 +27,6 @@ bool showsWindows();
 SDL_Window* window();
 void setWindow(SDL_Window* w);
 void shutdownVideo();
+DisplayServer& displayServer();
 
 }  // namespace platform::desktop

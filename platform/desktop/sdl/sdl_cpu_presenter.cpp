@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "desktop/x11/x11_connection_loss.h"
+#include "desktop/sdl/sdl_context.h"
+#include "desktop/server/display_server.h"
 
 namespace platform::desktop {
 
@@ -38,7 +39,7 @@ CpuPresenter::CpuPresenter(SDL_Window* window, SDL_Renderer* mouseMapping, int w
 CpuPresenter::~CpuPresenter() {
     SDL_DelEventWatch(&CpuPresenter::watchEvents, this);
     // A renderer of a server that has gone would keep SDL waiting for ever.
-    if (!connectionLost()) SDL_DestroyRenderer(mouseMapping_);
+    if (!displayServer().connectionLost()) SDL_DestroyRenderer(mouseMapping_);
 }
 
 // Follows the window's framebuffer, which SDL makes anew when the window
@@ -68,19 +69,52 @@ void CpuPresenter::upload(const FrameView& frame, const FrameArea&) {
                                                              frameFormat(frame.bitsPerPixel));
     if (!source) return;
     SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-    // The bars (and everything else) go to the screen again only after an
-    // expose or a new size; otherwise only the picture's place is sent.
-    if (exposed_.exchange(false)) {
-        drawBars();
-        wholeWindow_ = true;
-    }
+    barsIfExposed();
     uploaded_ = scaleIntoPlace(source);
     SDL_FreeSurface(source);
 }
 
-// Scaled up, most frame rows show on two screen rows: each frame row is
-// scaled once, into the first screen row that shows it, and that row is
-// copied into the next ones. Half the blitter's work at 1920x1080.
+// The bars (and everything else) go to the screen again only after an
+// expose or a new size; otherwise only the picture's place is sent.
+void CpuPresenter::barsIfExposed() {
+    if (!exposed_.exchange(false)) return;
+    drawBars();
+    wholeWindow_ = true;
+}
+
+// The twin's rows are read once per frame row: a screen row that shows the
+// same frame row as the one above is copied from that row, still in the
+// cache, as the scale does.
+void CpuPresenter::uploadLike(const Presenter& scaled, const FrameView& frame, const FrameArea& changed) {
+    const auto* twin = dynamic_cast<const CpuPresenter*>(&scaled);
+    uploaded_ = false;
+    if (!fitSurface()) return;
+    if (!twin || !twin->uploaded_ || twin->surfaceWidth_ != surfaceWidth_ || twin->surfaceHeight_ != surfaceHeight_ ||
+        twin->surface_->format->format != surface_->format->format) {
+        upload(frame, changed);
+        return;
+    }
+    barsIfExposed();
+    const int bytes = surface_->format->BytesPerPixel;
+    const size_t rowBytes = static_cast<size_t>(picture_.width) * bytes;
+    const ptrdiff_t across = static_cast<ptrdiff_t>(picture_.x) * bytes;
+    uint8_t* const topLeft =
+        static_cast<uint8_t*>(surface_->pixels) + static_cast<ptrdiff_t>(picture_.y) * surface_->pitch + across;
+    const uint8_t* const twinTopLeft = static_cast<const uint8_t*>(twin->surface_->pixels) +
+                                       static_cast<ptrdiff_t>(picture_.y) * twin->surface_->pitch + across;
+    int copiedRow = -1;
+    for (int y = 0; y < picture_.height; ++y) {
+        const int frameRow = static_cast<int>((2 * static_cast<int64_t>(y) + 1) * frame.height / (2 * picture_.height));
+        uint8_t* row = topLeft + static_cast<ptrdiff_t>(y) * surface_->pitch;
+        if (frameRow == copiedRow)
+            std::memcpy(row, row - surface_->pitch, rowBytes);
+        else
+            std::memcpy(row, twinTopLeft + static_cast<ptrdiff_t>(y) * twin->surface_->pitch, rowBytes);
+        copiedRow = frameRow;
+    }
+    uploaded_ = true;
+}
+
 bool CpuPresenter::scaleIntoPlace(SDL_Surface* source) {
     const int bytes = surface_->format->BytesPerPixel;
     const size_t rowBytes = static_cast<size_t>(picture_.width) * bytes;

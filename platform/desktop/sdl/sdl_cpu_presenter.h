@@ -5,7 +5,8 @@
 // costs 0.8 ms for 800x600 to 1440x1080, SDL's linear stretch 3.6 ms and
 // libswscale's bilinear 13 ms; the video is soft enough not to show it.
 // Each frame row is scaled once and copied to the other screen rows that
-// show it. The black bars are drawn when the window is exposed or changes
+// show it. A second monitor of the same size copies the scaled picture
+// from the first (uploadLike). The black bars are drawn when the window is exposed or changes
 // size, never per frame.
 //
 // SDL ties the mapping of mouse positions and steps into mode coordinates
@@ -33,12 +34,14 @@ public:
     static std::unique_ptr<CpuPresenter> create(SDL_Window* window, int width, int height, int bitsPerPixel);
     ~CpuPresenter() override;
     void upload(const FrameView& frame, const FrameArea& changed) override;
+    void uploadLike(const Presenter& scaled, const FrameView& frame, const FrameArea& changed) override;
     void present() override;
 
 private:
     CpuPresenter(SDL_Window* window, SDL_Renderer* mouseMapping, int width, int height, int bitsPerPixel);
     bool fitSurface();
     void drawBars();
+    void barsIfExposed();
     bool scaleIntoPlace(SDL_Surface* source);
     static int watchEvents(void* self, SDL_Event* event);
 

@@ -1,7 +1,6 @@
 #include "desktop/sdl/sdl_display.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_syswm.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,13 +10,12 @@
 #include "desktop/sdl/sdl_context.h"
 #include "desktop/sdl/sdl_cpu_presenter.h"
 #include "desktop/sdl/sdl_gpu_presenter.h"
-#include "desktop/x11/x11_connection_loss.h"
-#include "desktop/x11/x11_direct_rendering.h"
-#include "desktop/x11/x11_window_manager.h"
+#include "desktop/server/display_server.h"
+#include "desktop/settings/monitor_choice.h"
 
 namespace platform::desktop {
 
-DesktopDisplay::DesktopDisplay() {
+DesktopDisplay::DesktopDisplay(std::string machineFolder) : machineFolder_(std::move(machineFolder)) {
     if (auto settings = parseFrameDump(std::getenv("MIREVAL_FRAME_DUMP")))
         dumper_ = std::make_unique<FrameDumper>(std::move(*settings));
     if (const char* file = std::getenv("MIREVAL_STEP_LATENCY"); file && *file) latencyFile_ = file;
@@ -48,62 +46,96 @@ RendererFacts probe(SDL_Renderer* renderer) {
     return facts;
 }
 
-// Only an X server can be asked; any other display leaves it to the probe.
-ServerRendering serverRendering(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return ServerRendering::unknown;
-    return serverOffersDirectRendering(info.info.x11.display) ? ServerRendering::directOffered
-                                                              : ServerRendering::softwareOnly;
+ServerRendering serverRendering() {
+    const std::optional<bool> offered = displayServer().offersDirectRendering();
+    if (!offered) return ServerRendering::unknown;
+    return *offered ? ServerRendering::directOffered : ServerRendering::softwareOnly;
 }
 
-// Full screen is the window manager's to grant; on an X server without one
-// an undecorated window over the whole screen is the same picture, without
-// SDL's wait for an answer that never comes.
-Uint32 fullScreenFlags() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && std::strcmp(driver, "x11") == 0 && !windowManagerRunning()) return SDL_WINDOW_BORDERLESS;
-    return SDL_WINDOW_FULLSCREEN_DESKTOP;
-}
+// Where the display server makes no windows, SDL's own covers its first
+// display.
+constexpr Uint32 sdlWindowFlags = SDL_WINDOW_FULLSCREEN_DESKTOP;
+
+bool sameSize(const Monitor& a, const Monitor& b) { return a.width == b.width && a.height == b.height; }
 
 }  // namespace
 
-bool DesktopDisplay::createWindow(int width, int height, int bitsPerPixel) {
-    SDL_Rect screen{0, 0, width, height};
-    if (SDL_GetDisplayBounds(0, &screen) != 0) screen = SDL_Rect{0, 0, width, height};
-    window_ = SDL_CreateWindow("Mireval 2", screen.x, screen.y, screen.w, screen.h, fullScreenFlags());
-    if (!window_) return false;
-    setWindow(window_);
-    return choosePresenter(width, height, bitsPerPixel);
+std::unique_ptr<MonitorWindow> DesktopDisplay::openWindow(const CoveredMonitor& covered, bool takesInput) const {
+    auto opened = MonitorWindow::open(covered, takesInput, sdlWindowFlags, width_, height_);
+    if (!opened) return nullptr;
+    if (covered.role == MonitorRole::picture && !takesInput &&
+        !opened->makePresenter([this](SDL_Window* window) { return makePresenter(window); }))
+        return nullptr;
+    return opened;
+}
+
+// The primary's window first: its path is the others' too. A monitor whose
+// window cannot be made is left to the desktop, with a line on standard
+// error, rather than failing the whole display.
+bool DesktopDisplay::openWindows() {
+    std::vector<CoveredMonitor> covered = coverMonitors(displayServer().monitors(), choice_);
+    if (covered.empty()) covered.push_back({Monitor{"display", 0, 0, width_, height_, true}, MonitorRole::picture});
+    auto primary = openWindow(covered.front(), true);
+    if (!primary) return false;
+    setWindow(primary->window());
+    if (!choosePresenter(*primary)) return false;
+    windows_.push_back(std::move(primary));
+    for (size_t i = 1; i < covered.size(); ++i) {
+        if (auto other = openWindow(covered[i], false))
+            windows_.push_back(std::move(other));
+        else
+            std::fprintf(stderr, "mireval: the monitor %s is not covered (%s)\n", covered[i].monitor.name.c_str(),
+                         SDL_GetError());
+    }
+    focusPrimary();
+    return true;
 }
 
 // GL is started only where it may be a GPU's: the default renderer is then
 // made once, on the window itself, and either kept or let go for the CPU
 // path.
-bool DesktopDisplay::choosePresenter(int width, int height, int bitsPerPixel) {
+bool DesktopDisplay::choosePresenter(MonitorWindow& primary) {
     const char* forced = std::getenv("MIREVAL_RENDERER");
     SDL_Renderer* renderer = nullptr;
     RendererFacts facts;
-    if (rendererWorthProbing(forced, serverRendering(window_))) {
-        renderer = SDL_CreateRenderer(window_, -1, 0);
+    if (rendererWorthProbing(forced, serverRendering())) {
+        renderer = SDL_CreateRenderer(primary.window(), -1, 0);
         facts = probe(renderer);
     }
     presentation_ = choosePresentation(forced, facts);
+    rendererFlags_ = renderer ? 0 : SDL_RENDERER_SOFTWARE;
     if (presentation_ == Presentation::cpu) {
         if (renderer) SDL_DestroyRenderer(renderer);
-        presenter_ = CpuPresenter::create(window_, width, height, bitsPerPixel);
-        if (presenter_) return true;
+        if (primary.makePresenter([this](SDL_Window* window) { return makePresenter(window); })) return true;
         // A framebuffer of a format the scaler cannot fill: SDL's software
         // renderer still shows the picture.
         presentation_ = Presentation::gpu;
+        rendererFlags_ = SDL_RENDERER_SOFTWARE;
         renderer = nullptr;
     }
     // A display without accelerated rendering (a virtual X server) still has
     // the software renderer.
-    if (!renderer) renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) renderer = SDL_CreateRenderer(primary.window(), -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) return false;
-    presenter_ = GpuPresenter::create(renderer, width, height, bitsPerPixel);
-    return presenter_ != nullptr;
+    return primary.makePresenter(
+        [&](SDL_Window*) -> std::unique_ptr<Presenter> { return GpuPresenter::create(renderer, width_, height_, bitsPerPixel_); });
+}
+
+// The other monitors' presenters, on the path the primary's took.
+std::unique_ptr<Presenter> DesktopDisplay::makePresenter(SDL_Window* window) const {
+    if (presentation_ == Presentation::cpu) return CpuPresenter::create(window, width_, height_, bitsPerPixel_);
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, rendererFlags_);
+    if (!renderer) return nullptr;
+    return GpuPresenter::create(renderer, width_, height_, bitsPerPixel_);
+}
+
+// The input goes to the primary's window: without a window manager nobody
+// else gives it the focus.
+void DesktopDisplay::focusPrimary() {
+    if (windows_.empty()) return;
+    SDL_Window* primary = windows_.front()->window();
+    SDL_RaiseWindow(primary);
+    if (!displayServer().windowManagerRunning()) SDL_SetWindowInputFocus(primary);
 }
 
 bool DesktopDisplay::open(int width, int height, int bitsPerPixel) {
@@ -112,21 +144,70 @@ bool DesktopDisplay::open(int width, int height, int bitsPerPixel) {
         std::fprintf(stderr, "mireval: no display is available (%s)\n", SDL_GetError());
         return false;
     }
-    if (!createWindow(width, height, bitsPerPixel)) {
+    width_ = width;
+    height_ = height;
+    bitsPerPixel_ = bitsPerPixel;
+    choice_ = monitorChoice(machineFolder_);
+    if (!openWindows()) {
         std::fprintf(stderr, "mireval: cannot open the full-screen display (%s)\n", SDL_GetError());
         close();
         return false;
     }
-    width_ = width;
-    height_ = height;
-    bitsPerPixel_ = bitsPerPixel;
     return true;
 }
 
+void DesktopDisplay::followLayout() {
+    DisplayServer& server = displayServer();
+    if (windows_.empty() || !server.layoutChanged()) return;
+    const std::vector<CoveredMonitor> covered = coverMonitors(server.monitors(), choice_);
+    if (covered.empty()) return;  // nothing to cover: what is there stays
+    std::vector<std::unique_ptr<MonitorWindow>> kept;
+    kept.push_back(std::move(windows_.front()));
+    if (!(kept.front()->covered().monitor == covered.front().monitor)) kept.front()->place(covered.front().monitor);
+    // The others stay where their place and role still are; the new ones
+    // are made before the old ones go, so nothing of the desktop shows.
+    for (size_t i = 1; i < covered.size(); ++i) {
+        auto same = std::find_if(windows_.begin() + 1, windows_.end(), [&](const auto& window) {
+            return window && window->covered() == covered[i];
+        });
+        if (same != windows_.end()) {
+            kept.push_back(std::move(*same));
+        } else if (auto opened = openWindow(covered[i], false)) {
+            kept.push_back(std::move(opened));
+        }
+    }
+    windows_ = std::move(kept);
+    focusPrimary();
+    // The last frame again, at once, on every window as it is now.
+    if (!queued_.empty()) queuedPending_ = true;
+}
+
+// The first window of each size scales the frame; the others of that size
+// take its scaled picture.
+void DesktopDisplay::uploadAll(const FrameView& frame, const FrameArea& changed) {
+    for (size_t i = 0; i < windows_.size(); ++i) {
+        Presenter* presenter = windows_[i]->presenter();
+        if (!presenter) continue;
+        const Presenter* scaled = nullptr;
+        for (size_t j = 0; j < i && !scaled; ++j)
+            if (windows_[j]->presenter() && sameSize(windows_[j]->covered().monitor, windows_[i]->covered().monitor))
+                scaled = windows_[j]->presenter();
+        if (scaled)
+            presenter->uploadLike(*scaled, frame, changed);
+        else
+            presenter->upload(frame, changed);
+    }
+}
+
+void DesktopDisplay::presentAll() {
+    for (const auto& window : windows_)
+        if (Presenter* presenter = window->presenter()) presenter->present();
+}
+
 void DesktopDisplay::show(const FrameView& frame, const FrameArea& changed) {
-    if (connectionLost()) return;  // a dead X server would keep SDL waiting for ever
-    presenter_->upload(frame, changed);
-    presenter_->present();
+    if (displayServer().connectionLost()) return;  // a dead server would keep SDL waiting for ever
+    uploadAll(frame, changed);
+    presentAll();
     countPresent();
     measureShownSteps();
 }
@@ -134,7 +215,8 @@ void DesktopDisplay::show(const FrameView& frame, const FrameArea& changed) {
 // The frame is only valid during the call: it is copied, to be shown when
 // the program waits.
 void DesktopDisplay::present(const FrameView& frame) {
-    if (!presenter_ || frame.width != width_ || frame.height != height_ || frame.bitsPerPixel != bitsPerPixel_) return;
+    if (windows_.empty() || frame.width != width_ || frame.height != height_ || frame.bitsPerPixel != bitsPerPixel_)
+        return;
     {
         // The flip shows everything drawn on the old front before it.
         std::lock_guard<std::mutex> guard(drawnLock_);
@@ -188,7 +270,7 @@ void DesktopDisplay::showDrawn(const FrameView& frame, const FrameArea& changed)
 }
 
 void DesktopDisplay::presentDrawn() {
-    if (!presenter_ || connectionLost()) return;
+    if (windows_.empty() || displayServer().connectionLost()) return;
     bool drawn = false;
     {
         std::lock_guard<std::mutex> guard(drawnLock_);
@@ -200,9 +282,9 @@ void DesktopDisplay::presentDrawn() {
         std::lock_guard<std::mutex> guard(drawnLock_);
         if (!drawnPending_) return;
         drawnPending_ = false;
-        presenter_->upload(FrameView{width_, height_, bitsPerPixel_, stagedPitch_, staged_.data()}, drawnArea_);
+        uploadAll(FrameView{width_, height_, bitsPerPixel_, stagedPitch_, staged_.data()}, drawnArea_);
     }
-    presenter_->present();
+    presentAll();
     countPresent();
     measureShownSteps();
 }
@@ -261,18 +343,8 @@ void DesktopDisplay::close() {
     queuedPending_ = false;  // the screen is going away
     queued_.clear();
     queued_.shrink_to_fit();
-    presenter_.reset();
-    // Once the X server has gone, SDL would wait for it for ever to destroy
-    // the window; SDL keeps it, and the process ends soon.
-    if (window_ && connectionLost()) {
-        if (platform::desktop::window() == window_) setWindow(nullptr);
-        window_ = nullptr;
-    }
-    if (window_) {
-        if (platform::desktop::window() == window_) setWindow(nullptr);
-        SDL_DestroyWindow(window_);
-    }
-    window_ = nullptr;
+    if (!windows_.empty() && platform::desktop::window() == windows_.front()->window()) setWindow(nullptr);
+    windows_.clear();
     width_ = height_ = bitsPerPixel_ = 0;
 }
 

@@ -1,10 +1,19 @@
-// Desktop display: an SDL window, fullscreen at the desktop's own size,
-// showing the display mode's frames letterboxed with their aspect kept.
+// Desktop display: a window over every monitor of the screen
+// (sdl_monitor_window.h), each showing the display mode's frames
+// letterboxed with their aspect kept, or, with the monitor choice
+// `primary` (settings/monitor_choice.h), black on all but the primary. The
+// primary's window is the saver's (window() in sdl_context.h) and takes the
+// input; the others pass theirs on as SDL reports it, in mode coordinates
+// of their own picture. The frame is scaled once per distinct monitor size.
+// followLayout(), from every events pump, follows the display server's
+// monitors: a new monitor is covered, a removed one let go, a moved or
+// resized one gets its window moved (the primary's window stays the
+// saver's, wherever the primary goes).
 //
 // Contract (as HostDisplay): open(), present() and close() on the main
 // thread. open() starts SDL's video if needed and fails when no display is
-// available; it may be called again for another mode. Unless the X server
-// rules a GPU out (x11_direct_rendering.h), it probes SDL's default
+// available; it may be called again for another mode. Unless the display
+// server rules a GPU out (server/display_server.h), it probes SDL's default
 // renderer and presents through the GPU, or through the CPU where that
 // renderer is a software rasteriser (presentation_choice.h);
 // MIREVAL_RENDERER=gpu|cpu forces either. On both, mouse events arrive in
@@ -32,6 +41,8 @@
 // there, one figure a line, when the display closes.
 #pragma once
 
+#include <SDL2/SDL_stdinc.h>
+
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -40,7 +51,9 @@
 
 #include "core/host/display.h"
 #include "desktop/diagnostics/frame_dump.h"
+#include "desktop/server/monitor_layout.h"
 #include "desktop/sdl/presentation_choice.h"
+#include "desktop/sdl/sdl_monitor_window.h"
 #include "desktop/sdl/sdl_presenter.h"
 
 struct SDL_Window;
@@ -49,7 +62,8 @@ namespace platform::desktop {
 
 class DesktopDisplay : public HostDisplay {
 public:
-    DesktopDisplay();
+    // The monitor choice is read from `machineFolder` at every open.
+    explicit DesktopDisplay(std::string machineFolder = {});
     ~DesktopDisplay() override;
 
     bool open(int width, int height, int bitsPerPixel) override;
@@ -64,21 +78,30 @@ public:
     void presentDrawn();
     // The SDL time stamp of a relative mouse step that reached DirectInput.
     void noteStep(uint32_t sdlTicks);
+    // Main thread, from every pump: follows a change of the monitors.
+    void followLayout();
     // The path the open display presents through.
     Presentation presentation() const { return presentation_; }
 
 private:
-    bool createWindow(int width, int height, int bitsPerPixel);
-    bool choosePresenter(int width, int height, int bitsPerPixel);
+    bool openWindows();
+    bool choosePresenter(MonitorWindow& primary);
+    std::unique_ptr<Presenter> makePresenter(SDL_Window* window) const;
+    std::unique_ptr<MonitorWindow> openWindow(const CoveredMonitor& covered, bool takesInput) const;
+    void focusPrimary();
+    void uploadAll(const FrameView& frame, const FrameArea& changed);
+    void presentAll();
     void show(const FrameView& frame, const FrameArea& changed);
     void writePresentCount();
     void countPresent();
     void measureShownSteps();
     void writeLatencies();
 
-    SDL_Window* window_ = nullptr;
-    std::unique_ptr<Presenter> presenter_;
+    std::string machineFolder_;
+    MonitorChoice choice_ = MonitorChoice::all;
+    std::vector<std::unique_ptr<MonitorWindow>> windows_;  // the primary's first
     Presentation presentation_ = Presentation::gpu;
+    Uint32 rendererFlags_ = 0;  // the GPU path's: SDL's default, or its software renderer
     int width_ = 0;
     int height_ = 0;
     int bitsPerPixel_ = 0;

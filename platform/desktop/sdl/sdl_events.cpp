@@ -1,13 +1,12 @@
 #include "desktop/sdl/sdl_events.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_syswm.h>
 
 #include "core/machine.h"
 #include "desktop/sdl/sdl_context.h"
 #include "desktop/sdl/sdl_display.h"
 #include "desktop/sdl/sdl_key_map.h"
-#include "desktop/x11/x11_connection_loss.h"
+#include "desktop/server/display_server.h"
 #include "input/mouse_feed.h"
 #include "kernel/moved_files.h"
 #include "user/input.h"
@@ -57,14 +56,6 @@ int directInputButton(Uint8 button) {
     }
 }
 
-// SDL's own X connection, reachable once it has a window.
-void keepSdlConnectionOnLoss(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
-        keepRunningOnLoss(info.info.x11.display);
-}
-
 DesktopDisplay* desktopDisplay() { return dynamic_cast<DesktopDisplay*>(machine().host().display); }
 
 // The real pointer in the window's mode units, as SDL last heard of it.
@@ -106,12 +97,6 @@ int DesktopEvents::watchMouse(void* self, SDL_Event* event) {
             events->settleHeldMotion();
             feed.wheel(event->wheel.y * wheelNotch);
             break;
-        case SDL_WINDOWEVENT:
-            if (event->window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                events->settleHeldMotion();
-                feed.lose();
-            }
-            break;
         default: break;
     }
     return 0;
@@ -123,7 +108,7 @@ DesktopEvents::DesktopEvents() : signals_([] { machine().service<MovedFiles>().p
     // SDL would otherwise take SIGINT and SIGTERM over when it starts and
     // turn them into its own quit event; ours end the program properly.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    watchConnectionLoss();
+    prepareDisplayServers();
 }
 
 void DesktopEvents::pump() {
@@ -131,14 +116,14 @@ void DesktopEvents::pump() {
         signals_.clear();
         user::loseFocus();
     }
-    if (connectionLost() && !lossTaken_) {
+    if (displayServer().connectionLost() && !lossTaken_) {
         // SDL may wait for the dead server while it takes its window down;
         // the bound ends the run with the media under their names anyway.
         lossTaken_ = true;
         signals_.boundWindUp();
         if (user::inputWindow()) user::loseFocus();
     }
-    if (auto state = monitorPower_.poll()) user::postSysCommand(SC_MONITORPOWER, *state);
+    if (auto state = displayServer().monitorPower()) user::postSysCommand(SC_MONITORPOWER, *state);
     if (sleepNotice_.poll()) user::postPowerBroadcast(PBT_APMSUSPEND);
     if (videoAvailable()) pumpSdl();
 }
@@ -199,7 +184,6 @@ void DesktopEvents::followWindow() {
     SDL_ShowCursor(SDL_DISABLE);
     const ModePosition pointer = pointerInMode(current);
     user::syncPointer(POINT{static_cast<LONG>(pointer.x), static_cast<LONG>(pointer.y)});
-    keepSdlConnectionOnLoss(current);
     // After the window's renderer, whose own watch puts the steps SDL
     // reports into mode units.
     if (watching_) SDL_DelEventWatch(&DesktopEvents::watchMouse, this);
@@ -217,7 +201,26 @@ void DesktopEvents::pumpSdl() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) translate(event);
     settleHeldMotion();
-    if (DesktopDisplay* display = desktopDisplay()) display->presentDrawn();
+    settleFocus();
+    if (DesktopDisplay* display = desktopDisplay()) {
+        display->followLayout();
+        display->presentDrawn();
+    }
+}
+
+// SDL reports the focus leaving one window before it reaches the next; only
+// a focus that no saver window has got back is the program's deactivation.
+void DesktopEvents::settleFocus() {
+    if (!focusLeaving_) return;
+    if (SDL_GetKeyboardFocus()) {
+        focusLeaving_ = false;
+        return;
+    }
+    if (SDL_GetTicks() - focusLeftAt_ < focusPatience) return;
+    focusLeaving_ = false;
+    settleHeldMotion();
+    machine().service<input::MouseFeed>().lose();
+    user::loseFocus();
 }
 
 void DesktopEvents::translate(const SDL_Event& event) {
@@ -227,8 +230,11 @@ void DesktopEvents::translate(const SDL_Event& event) {
         case SDL_MOUSEBUTTONDOWN: translateButton(event.button, true); break;
         case SDL_MOUSEBUTTONUP: translateButton(event.button, false); break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_CLOSE)
-                user::loseFocus();
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !focusLeaving_) {
+                focusLeaving_ = true;
+                focusLeftAt_ = SDL_GetTicks();
+            }
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) user::loseFocus();
             break;
         case SDL_QUIT: user::loseFocus(); break;
         default: break;

@@ -7,15 +7,18 @@
 // - the pointer (in the display's 800x600 units, which SDL reports once the
 //   display's renderer has that logical size): WM_SETCURSOR and WM_MOUSEMOVE;
 //   buttons: WM_xBUTTONDOWN / UP;
-// - the window losing the focus, or the window manager closing it: the
-//   program's deactivation;
+// - the focus leaving the saver's windows for longer than focusPatience
+//   (focus moving between them, as when a window is mapped for a new
+//   monitor, is none), or the window manager closing one: the program's
+//   deactivation;
 // - SIGTERM, SIGINT, SIGHUP and the other requests of linux/signals.h: the
 //   same deactivation, so that the program ends as it does when the user
 //   comes back; later signals do not cut that short, and a wind-up that
 //   takes longer than the bound ends with the moved files put back;
-// - the X server going away (x11/x11_connection_loss.h): the same
-//   deactivation, once;
-// - the monitor powering down (DPMS): WM_SYSCOMMAND SC_MONITORPOWER;
+// - the display server's connection lost (server/display_server.h): the
+//   same deactivation, once;
+// - the monitors powering down (the display server's monitorPower()):
+//   WM_SYSCOMMAND SC_MONITORPOWER;
 // - the system going to sleep (login manager): WM_POWERBROADCAST PBT_APMSUSPEND.
 // The system's mouse pointer is hidden while the display's window exists.
 // When that window appears the machine's pointer is put where the real one
@@ -25,21 +28,24 @@
 // The DirectInput mouse (input/mouse_feed.h) hears SDL's relative motion,
 // buttons, wheel and the focus loss from an SDL event watch, as SDL reads
 // them from the display server inside pump(), before they are translated
-// into window messages. While the mouse device is held (holdPointer) SDL's
+// into window messages; it hears the focus loss once it is a deactivation.
+// While the mouse device is held (holdPointer) SDL's
 // relative mode keeps the real pointer inside the window and reports raw
 // steps; the change is applied at the next pump. Those steps reach
 // DirectInput at the end of each pump, or before a button, the wheel or the
 // focus loss that follows them, with absolute motion made into steps
-// (held_pointer_motion.h). Each pump also shows what
+// (held_pointer_motion.h). Each pump follows a change of the monitors
+// (DesktopDisplay::followLayout) and shows what
 // other threads drew on the front buffer since (DesktopDisplay::presentDrawn),
 // and idle() the frame flipped last (DesktopDisplay::presentQueued).
 #pragma once
+
+#include <SDL2/SDL_stdinc.h>
 
 #include <atomic>
 
 #include "core/host/events.h"
 #include "desktop/sdl/held_pointer_motion.h"
-#include "desktop/x11/dpms_monitor_power.h"
 #include "desktop/linux/signals.h"
 #include "desktop/linux/logind_sleep_notice.h"
 
@@ -65,17 +71,20 @@ private:
     void translate(const SDL_Event& event);
     void applyPointerHold();
     void settleHeldMotion();
+    void settleFocus();
     static int watchMouse(void* self, SDL_Event* event);
 
     TerminationSignals signals_;
-    MonitorPowerWatch monitorPower_;
     SleepNotice sleepNotice_;
     SDL_Window* knownWindow_ = nullptr;  // the display's window the pointer was synced for
     std::atomic<bool> holdWanted_{false};
     bool held_ = false;                  // relative mode as applied, main thread
     HeldPointerMotion heldMotion_;       // the steps SDL reported in the current pump
     bool watching_ = false;
-    bool lossTaken_ = false;             // the lost X connection's deactivation was posted
+    bool lossTaken_ = false;             // the lost connection's deactivation was posted
+    bool focusLeaving_ = false;          // a saver window lost the focus, none has it yet
+    Uint32 focusLeftAt_ = 0;             // SDL ticks
+    static constexpr Uint32 focusPatience = 150;  // ms: a focus round trip on a loaded server
 };
 
 }  // namespace platform::desktop

@@ -2,7 +2,8 @@
 
 #include <SDL2/SDL.h>
 
-#include "desktop/x11/x11_connection_loss.h"
+#include "desktop/sdl/sdl_context.h"
+#include "desktop/server/display_server.h"
 
 namespace platform::desktop {
 
@@ -27,7 +28,7 @@ GpuPresenter::GpuPresenter(SDL_Renderer* renderer, SDL_Texture* texture, int bit
 
 GpuPresenter::~GpuPresenter() {
     // A renderer of a server that has gone would keep SDL waiting for ever.
-    if (connectionLost()) return;
+    if (displayServer().connectionLost()) return;
     SDL_DestroyTexture(texture_);
     SDL_DestroyRenderer(renderer_);
 }

@@ -8,6 +8,10 @@
 // last upload (the whole frame after a flip), and takes what it needs of
 // it; present() then puts it on the screen. The display calls upload()
 // under the lock it shares with drawing threads and present() after it.
+// With several monitors, the display uploads the frame to the first of
+// each size and hands the others of that size uploadLike() with it, which
+// may take the scaled picture from there instead of scaling it again; the
+// display then presents them all.
 #pragma once
 
 #include "core/host/display.h"
@@ -18,6 +22,9 @@ class Presenter {
 public:
     virtual ~Presenter() = default;
     virtual void upload(const FrameView& frame, const FrameArea& changed) = 0;
+    virtual void uploadLike(const Presenter& scaled, const FrameView& frame, const FrameArea& changed) {
+        upload(frame, changed);
+    }
     virtual void present() = 0;
 };
 

@@ -1,7 +1,5 @@
 #include "desktop/settings/desktop_system_settings.h"
 
-#include "desktop/x11/x11_saver_settings.h"
-
 namespace platform::desktop {
 
 namespace {

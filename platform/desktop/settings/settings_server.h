@@ -28,4 +28,10 @@ struct SettingsServerCandidate {
     std::unique_ptr<SettingsServer> (*open)();
 };
 
+// The table's entries, declared beside its type (each lives in its
+// server's folder).
+// The X server's saver timeout and, where it has DPMS, the monitor
+// power-off flag and timeout; null when $DISPLAY is unset or does not open.
+std::unique_ptr<SettingsServer> openX11SaverSettings();
+
 }  // namespace platform::desktop

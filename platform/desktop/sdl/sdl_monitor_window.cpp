@@ -1,0 +1,70 @@
+#include "desktop/sdl/sdl_monitor_window.h"
+
+#include <SDL2/SDL.h>
+
+#include "desktop/sdl/sdl_context.h"
+
+namespace platform::desktop {
+
+namespace {
+
+SDL_Window* sdlMadeWindow(Uint32 sdlFlags, int width, int height) {
+    SDL_Rect screen{0, 0, width, height};
+    if (SDL_GetDisplayBounds(0, &screen) != 0) screen = SDL_Rect{0, 0, width, height};
+    return SDL_CreateWindow("Mireval 2", screen.x, screen.y, screen.w, screen.h, sdlFlags);
+}
+
+}  // namespace
+
+std::unique_ptr<MonitorWindow> MonitorWindow::open(const CoveredMonitor& covered, bool takesInput, Uint32 sdlFlags,
+                                                   int width, int height) {
+    DisplayServer& server = displayServer();
+    SDL_Window* window = nullptr;
+    const NativeWindow native = server.createWindow(covered.monitor, takesInput);
+    if (native) {
+        window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(native));
+        if (!window) {
+            server.destroyWindow(native);
+            return nullptr;
+        }
+        server.adopt(window, native);
+    } else if (takesInput) {
+        window = sdlMadeWindow(sdlFlags, width, height);
+    }
+    if (!window) return nullptr;
+    std::unique_ptr<MonitorWindow> opened(new MonitorWindow(covered, window, native));
+    if (covered.role == MonitorRole::black && !opened->mapPointer(width, height)) return nullptr;
+    return opened;
+}
+
+MonitorWindow::~MonitorWindow() {
+    presenter_.reset();
+    DisplayServer& server = displayServer();
+    // Once the server has gone, SDL would wait for it for ever to take its
+    // renderer and window down; the process ends soon.
+    if (server.connectionLost()) return;
+    if (pointerMapping_) SDL_DestroyRenderer(pointerMapping_);
+    SDL_DestroyWindow(window_);
+    server.destroyWindow(native_);
+}
+
+bool MonitorWindow::makePresenter(const PresenterMaker& maker) {
+    presenter_ = maker(window_);
+    return presenter_ != nullptr;
+}
+
+void MonitorWindow::place(const Monitor& monitor) {
+    covered_.monitor = monitor;
+    displayServer().placeWindow(native_, monitor);
+}
+
+bool MonitorWindow::mapPointer(int width, int height) {
+    // A software renderer on the window's own framebuffer, not a texture's.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    pointerMapping_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!pointerMapping_) return false;
+    SDL_RenderSetLogicalSize(pointerMapping_, width, height);
+    return true;
+}
+
+}  // namespace platform::desktop

@@ -1,0 +1,60 @@
+// One monitor's window: made by the display server over the monitor and
+// adopted by SDL, or, where the display server makes no windows (SDL's
+// offscreen or dummy driver), made by SDL over its first display. A
+// picture monitor's window has a presenter; a black one has only a
+// software renderer of the mode's logical size, never drawn with, so that
+// SDL maps its pointer into mode coordinates as on the others; its black is
+// the window's own background.
+//
+// Contract: main thread, while the display server lives. The presenter is
+// made by the caller's maker (the display's chosen path) and goes before
+// the window; the window goes before the display server's window.
+#pragma once
+
+#include <SDL2/SDL_stdinc.h>
+
+#include <functional>
+#include <memory>
+
+#include "desktop/sdl/sdl_presenter.h"
+#include "desktop/server/display_server.h"
+
+struct SDL_Renderer;
+struct SDL_Window;
+
+namespace platform::desktop {
+
+class MonitorWindow {
+public:
+    using PresenterMaker = std::function<std::unique_ptr<Presenter>(SDL_Window*)>;
+
+    // Null when no window or no presenter could be made. `takesInput`: the
+    // window the program's input goes to, the only one given the focus.
+    static std::unique_ptr<MonitorWindow> open(const CoveredMonitor& covered, bool takesInput, Uint32 sdlFlags,
+                                               int width, int height);
+    ~MonitorWindow();
+    MonitorWindow(const MonitorWindow&) = delete;
+    MonitorWindow& operator=(const MonitorWindow&) = delete;
+
+    // Makes the presenter of a picture monitor; false when it cannot be made.
+    bool makePresenter(const PresenterMaker& maker);
+    // Moves and resizes the window onto another place of the same role.
+    void place(const Monitor& monitor);
+
+    SDL_Window* window() const { return window_; }
+    const CoveredMonitor& covered() const { return covered_; }
+    Presenter* presenter() const { return presenter_.get(); }
+
+private:
+    MonitorWindow(const CoveredMonitor& covered, SDL_Window* window, NativeWindow native)
+        : covered_(covered), window_(window), native_(native) {}
+    bool mapPointer(int width, int height);
+
+    CoveredMonitor covered_;
+    SDL_Window* window_;
+    NativeWindow native_;  // 0 for a window SDL made
+    std::unique_ptr<Presenter> presenter_;
+    SDL_Renderer* pointerMapping_ = nullptr;
+};
+
+}  // namespace platform::desktop

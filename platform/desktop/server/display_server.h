@@ -1,0 +1,116 @@
+// The display-server seam: what the desktop host asks of the server that
+// shows its windows (today the X server), so that SDL's side of the host
+// knows no server's own interface.
+//
+// It answers the monitors of the screen the program opened and tells when
+// they changed; it makes the windows that cover them (SDL adopts each, see
+// adopt()); it says whether the connection was lost, whether a window
+// manager runs, whether direct rendering is offered, and the monitors'
+// power state. The server's screen-saver settings are the settings
+// servers' (settings/settings_server.h), a table of their own with the same
+// names.
+//
+// One server is chosen from the candidate table (display_servers.cpp): the
+// entry named as SDL's video driver. Where none is (SDL's offscreen or dummy
+// driver, no video at all) the host has NoDisplayServer: no monitors, no
+// windows of its own, nothing ever lost, no window manager, no direct
+// rendering, no power changes; the display then lets SDL make one window.
+// A Wayland entry joins the table in its own time.
+//
+// Contract: every call on the main thread, the one that runs SDL's video.
+// prepareDisplayServers() before SDL's video starts (a loss of SDL's own
+// connection must already be heard); openDisplayServer() once SDL's video
+// is up; the server lives until SDL's video is shut down, and outlives
+// every window it made. connectionLost() may be asked from any thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "desktop/server/monitor_layout.h"
+
+struct SDL_Window;
+
+namespace platform::desktop {
+
+// A window of the display server, by its own id; 0 is none.
+using NativeWindow = uintptr_t;
+
+class DisplayServer {
+public:
+    virtual ~DisplayServer() = default;
+
+    // The monitors of the screen, as the server lists them now.
+    virtual std::vector<Monitor> monitors() = 0;
+    // True when the monitors or the screen's size may have changed since
+    // the last call; takes in what the server sent without waiting for it.
+    // Cheap enough for every events pump.
+    virtual bool layoutChanged() = 0;
+
+    // A window over `monitor`, black until drawn, mapped and shown on top;
+    // only a window made with `takesFocus` is ever given the keyboard
+    // focus. 0 when the server cannot make one.
+    virtual NativeWindow createWindow(const Monitor& monitor, bool takesFocus) = 0;
+    // Moves and resizes a window of createWindow() onto `monitor`.
+    virtual void placeWindow(NativeWindow window, const Monitor& monitor) = 0;
+    // After SDL_CreateWindowFrom() on a window of createWindow(): SDL's own
+    // connection hears its input and outlives the server's loss.
+    virtual void adopt(SDL_Window* window, NativeWindow native) = 0;
+    // Destroys a window of createWindow(), after SDL has let go of it.
+    virtual void destroyWindow(NativeWindow window) = 0;
+
+    // The connection went (a logout): the host ends the program and makes
+    // no further call that would wait for the server.
+    virtual bool connectionLost() const = 0;
+    virtual bool windowManagerRunning() = 0;
+    // Whether the server can give this process hardware rendering at all;
+    // nothing when it cannot tell.
+    virtual std::optional<bool> offersDirectRendering() = 0;
+    // The SC_MONITORPOWER parameter of a change of the monitors' power
+    // (1 low power, 2 off, -1 on again), or nothing; asks the server at most
+    // every 500 ms.
+    virtual std::optional<long> monitorPower() = 0;
+};
+
+struct DisplayServerCandidate {
+    const char* name;  // as SDL names its video driver
+    // Makes ready what must be in place before any connection opens.
+    void (*prepare)();
+    // Null when this server is not reachable.
+    std::unique_ptr<DisplayServer> (*open)();
+};
+
+// The table's entries, declared beside its type (each lives in its
+// server's folder).
+void prepareX11DisplayServer();
+std::unique_ptr<DisplayServer> openX11DisplayServer();
+
+// The entry of `table` named `videoDriver` (case aside); null for none.
+const DisplayServerCandidate* chooseDisplayServer(std::span<const DisplayServerCandidate> table,
+                                                  const char* videoDriver);
+
+// The host's choice from its own table: the chosen entry opened, else
+// NoDisplayServer. Never null.
+void prepareDisplayServers();
+std::unique_ptr<DisplayServer> openDisplayServer(const char* videoDriver);
+std::unique_ptr<DisplayServer> openDisplayServer(std::span<const DisplayServerCandidate> table,
+                                                 const char* videoDriver);
+
+class NoDisplayServer : public DisplayServer {
+public:
+    std::vector<Monitor> monitors() override { return {}; }
+    bool layoutChanged() override { return false; }
+    NativeWindow createWindow(const Monitor&, bool) override { return 0; }
+    void placeWindow(NativeWindow, const Monitor&) override {}
+    void adopt(SDL_Window*, NativeWindow) override {}
+    void destroyWindow(NativeWindow) override {}
+    bool connectionLost() const override { return false; }
+    bool windowManagerRunning() override { return false; }
+    std::optional<bool> offersDirectRendering() override { return std::nullopt; }
+    std::optional<long> monitorPower() override { return std::nullopt; }
+};
+
+}  // namespace platform::desktop

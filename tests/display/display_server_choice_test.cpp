@@ -1,0 +1,86 @@
+// The display-server seam's choice from its candidate table: the entry SDL's
+// video driver names, else none, and NoDisplayServer whenever the chosen
+// one does not open. Fake candidates, no server.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "desktop/server/display_server.h"
+
+namespace {
+
+using platform::desktop::chooseDisplayServer;
+using platform::desktop::DisplayServer;
+using platform::desktop::DisplayServerCandidate;
+using platform::desktop::Monitor;
+using platform::desktop::NoDisplayServer;
+using platform::desktop::openDisplayServer;
+
+int opened = 0;
+
+// A server that answers one monitor, so that it shows apart from none.
+class FakeServer : public NoDisplayServer {
+public:
+    std::vector<Monitor> monitors() override { return {Monitor{"fake", 0, 0, 640, 480, true}}; }
+};
+
+void prepareNothing() {}
+std::unique_ptr<DisplayServer> openFake() {
+    ++opened;
+    return std::make_unique<FakeServer>();
+}
+std::unique_ptr<DisplayServer> openNothing() {
+    ++opened;
+    return nullptr;
+}
+
+const DisplayServerCandidate table[] = {
+    {"wayland", &prepareNothing, &openNothing},
+    {"x11", &prepareNothing, &openFake},
+};
+
+TEST(DisplayServerChoice, TakesTheEntrySdlsVideoDriverNames) {
+    struct Case {
+        const char* driver;
+        const char* chosen;  // null: none
+    };
+    const Case cases[] = {
+        {"x11", "x11"},       {"X11", "x11"},  {"wayland", "wayland"}, {"offscreen", nullptr},
+        {"dummy", nullptr},   {"", nullptr},   {nullptr, nullptr},     {"x1", nullptr},
+    };
+    for (const Case& c : cases) {
+        const DisplayServerCandidate* chosen = chooseDisplayServer(table, c.driver);
+        SCOPED_TRACE(c.driver ? c.driver : "(no driver)");
+        if (!c.chosen) {
+            EXPECT_EQ(chosen, nullptr);
+            continue;
+        }
+        ASSERT_NE(chosen, nullptr);
+        EXPECT_EQ(std::string(chosen->name), c.chosen);
+    }
+}
+
+TEST(DisplayServerChoice, OpensOnlyTheChosenEntryAndFallsBackToNoServer) {
+    opened = 0;
+    auto server = openDisplayServer(table, "x11");
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(server->monitors().size(), 1u);  // the fake's
+
+    opened = 0;
+    auto failed = openDisplayServer(table, "wayland");  // chosen, but does not open
+    EXPECT_EQ(opened, 1);
+    ASSERT_NE(failed, nullptr);
+    EXPECT_TRUE(failed->monitors().empty());
+
+    opened = 0;
+    auto none = openDisplayServer(table, "offscreen");
+    EXPECT_EQ(opened, 0);
+    ASSERT_NE(none, nullptr);
+    EXPECT_TRUE(none->monitors().empty());
+    EXPECT_EQ(none->createWindow(Monitor{}, true), 0u);
+    EXPECT_FALSE(none->connectionLost());
+    EXPECT_FALSE(none->offersDirectRendering().has_value());
+    EXPECT_FALSE(none->monitorPower().has_value());
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+// The monitor choice: MIREVAL_MONITORS over the machine's monitors.txt over
+// the default, a word that is neither choice passed over for the next
+// source, and the setup's store read back.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "desktop/settings/monitor_choice.h"
+
+namespace {
+
+using namespace platform::desktop;
+namespace fs = std::filesystem;
+
+class MonitorChoiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        unsetenv("MIREVAL_MONITORS");
+        folder_ = fs::temp_directory_path() / ("monitor-choice-" + std::to_string(::getpid()));
+        fs::create_directories(folder_);
+    }
+    void TearDown() override {
+        unsetenv("MIREVAL_MONITORS");
+        fs::remove_all(folder_);
+    }
+    void writeFile(const std::string& text) { std::ofstream(monitorChoiceFile(folder_)) << text; }
+
+    std::string folder_;
+};
+
+TEST_F(MonitorChoiceTest, TheVariableBeatsTheFileWhichBeatsTheDefault) {
+    struct Case {
+        const char* what;
+        const char* variable;  // null: unset
+        const char* file;      // null: no file
+        MonitorChoice wanted;
+    };
+    const Case cases[] = {
+        {"nothing", nullptr, nullptr, MonitorChoice::all},
+        {"the file", nullptr, "primary\n", MonitorChoice::primary},
+        {"the file, spaces and CR", nullptr, "  primary \r\n", MonitorChoice::primary},
+        {"the variable over the file", "all", "primary\n", MonitorChoice::all},
+        {"the variable alone", "primary", nullptr, MonitorChoice::primary},
+        {"a bad variable: the file", "both", "primary\n", MonitorChoice::primary},
+        {"a bad file: the default", nullptr, "Primary\n", MonitorChoice::all},
+        {"an empty file: the default", nullptr, "", MonitorChoice::all},
+        {"an empty variable is unset", "", "primary\n", MonitorChoice::primary},
+    };
+    for (const Case& c : cases) {
+        fs::remove(monitorChoiceFile(folder_));
+        if (c.file) writeFile(c.file);
+        if (c.variable)
+            setenv("MIREVAL_MONITORS", c.variable, 1);
+        else
+            unsetenv("MIREVAL_MONITORS");
+        EXPECT_EQ(monitorChoice(folder_), c.wanted) << c.what;
+    }
+}
+
+TEST_F(MonitorChoiceTest, ABadFileIsLeftAsItIs) {
+    writeFile("sideways\n");
+    EXPECT_EQ(monitorChoice(folder_), MonitorChoice::all);
+    std::ifstream file(monitorChoiceFile(folder_));
+    std::string line;
+    std::getline(file, line);
+    EXPECT_EQ(line, "sideways");
+}
+
+TEST_F(MonitorChoiceTest, TheStoredChoiceReadsBack) {
+    std::string why;
+    for (MonitorChoice choice : {MonitorChoice::primary, MonitorChoice::all}) {
+        ASSERT_TRUE(storeMonitorChoice(folder_, choice, why)) << why;
+        EXPECT_EQ(monitorChoice(folder_), choice);
+    }
+    EXPECT_FALSE(fs::exists(monitorChoiceFile(folder_) + ".new"));
+}
+
+TEST_F(MonitorChoiceTest, AStoreIntoAMissingFolderFailsWithWhy) {
+    std::string why;
+    EXPECT_FALSE(storeMonitorChoice(folder_ + "/missing", MonitorChoice::primary, why));
+    EXPECT_NE(why.find("missing"), std::string::npos);
+}
+
+}  // namespace
