@@ -15,11 +15,7 @@ installed=$("$setup" --print-program)
 start_x_server
 start_saver
 
-import -window root "$work/shot1.png"
-sleep 1
-import -window root "$work/shot2.png"
-change=$( (compare -metric RMSE "$work/shot1.png" "$work/shot2.png" null: 2>&1 || true) | sed -E 's/.*\(([0-9.e-]+)\).*/\1/')
-awk -v c="$change" 'BEGIN { exit !(c > 0.0005) }' || fail "the converted video does not move (RMSE $change)"
+expect_picture_moves "the converted video"
 
 xdotool key --clearmodifiers a
 expect_clean_exit "a key press"

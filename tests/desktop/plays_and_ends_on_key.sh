@@ -7,12 +7,7 @@ install_product
 start_x_server
 start_saver
 
-# The picture on the screen moves.
-import -window root "$work/shot1.png"
-sleep 1
-import -window root "$work/shot2.png"
-change=$( (compare -metric RMSE "$work/shot1.png" "$work/shot2.png" null: 2>&1 || true) | sed -E 's/.*\(([0-9.e-]+)\).*/\1/')
-awk -v c="$change" 'BEGIN { exit !(c > 0.0005) }' || fail "the picture does not move (RMSE $change)"
+expect_picture_moves "the picture"
 
 xdotool key --clearmodifiers a
 expect_clean_exit "a key press"

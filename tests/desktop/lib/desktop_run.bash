@@ -80,6 +80,17 @@ start_saver() {
   wait_for_picture
 }
 
+# Passes when two screenshots a second apart differ: the picture plays.
+# $1 names what is shown in a failure.
+expect_picture_moves() {
+  local what=${1:-the picture} change
+  import -window root "$work/shot1.png"
+  sleep 1
+  import -window root "$work/shot2.png"
+  change=$( (compare -metric RMSE "$work/shot1.png" "$work/shot2.png" null: 2>&1 || true) | sed -E 's/.*\(([0-9.e-]+)\).*/\1/')
+  awk -v c="$change" 'BEGIN { exit !(c > 0.0005) }' || fail "$what does not move (RMSE $change)"
+}
+
 # Passes when the saver ends within $2 seconds (default 30) with exit code $3
 # (default 0; "any" takes every code).
 expect_exit_within() {
