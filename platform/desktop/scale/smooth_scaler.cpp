@@ -8,8 +8,9 @@ namespace platform::desktop {
 namespace {
 
 // GCC's and Clang's portable vectors: SSE2 on x86-64, NEON on ARM.
-typedef uint8_t Bytes8 __attribute__((vector_size(8)));
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
 typedef uint16_t Lanes8 __attribute__((vector_size(16)));
+typedef uint16_t Lanes16 __attribute__((vector_size(32)));
 
 // Where destination pixel i's centre falls among `sourceCount` pixels:
 // the two to blend and the second's weight out of `one`, clamped to the
@@ -42,19 +43,10 @@ uint32_t widen565(uint16_t v) {
     return ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
 }
 
-Lanes8 pixelPair(const uint8_t* row, int32_t left, int32_t right) {
-    uint32_t two[2];
-    std::memcpy(&two[0], row + left, 4);
-    std::memcpy(&two[1], row + right, 4);
-    Bytes8 bytes;
-    std::memcpy(&bytes, two, 8);
-    return __builtin_convertvector(bytes, Lanes8);
-}
-
 // One screen row from the two frame rows around it, 8.8 fixed point in,
 // bytes out. The products' high halves (one instruction per eight lanes)
 // lose at most 2/256 of a level.
-void blendRows(const uint16_t* upper, const uint16_t* lower, uint16_t weight, uint8_t* out, size_t count) {
+__attribute__((target_clones("avx2", "default"))) void blendRows(const uint16_t* upper, const uint16_t* lower, uint16_t weight, uint8_t* out, size_t count) {
     if (weight == 0) {
         for (size_t i = 0; i < count; ++i) out[i] = static_cast<uint8_t>((upper[i] + 128u) >> 8);
         return;
@@ -71,19 +63,24 @@ void blendRows(const uint16_t* upper, const uint16_t* lower, uint16_t weight, ui
 
 SmoothScaler::SmoothScaler(int sourceWidth, int sourceHeight, ScalePlace place)
     : sourceWidth_(sourceWidth), sourceHeight_(sourceHeight), place_(place) {
-    if (sourceWidth <= 0 || sourceHeight <= 0 || place.width <= 0 || place.height <= 0) {
+    if (sourceWidth < 2 || sourceHeight <= 0 || place.width <= 0 || place.height <= 0) {
         place_ = {};
         return;
     }
     // An odd width gets a last pair whose second column repeats the first.
+    // Each column reads two neighbouring frame pixels at once, so a column
+    // on the last frame pixel reads it as the second of the last two.
     columns_.resize((place.width + 1) / 2);
     for (int x = 0; x < place.width; x += 2) {
         ColumnPair& pair = columns_[x / 2];
         for (int k = 0; k < 2; ++k) {
-            const Tap tap = tapFor(x + k < place.width ? x + k : x, sourceWidth, place.width, 256);
-            pair.first[k] = tap.first * 4;
-            pair.second[k] = tap.second * 4;
-            for (int lane = 0; lane < 4; ++lane) pair.weight[4 * k + lane] = static_cast<uint16_t>(tap.weight);
+            Tap tap = tapFor(x + k < place.width ? x + k : x, sourceWidth, place.width, 256);
+            if (tap.first == sourceWidth - 1) tap = {sourceWidth - 2, sourceWidth - 1, 256};
+            pair.left[k] = tap.first * 4;
+            for (int lane = 0; lane < 4; ++lane) {
+                pair.weight[8 * k + lane] = static_cast<uint16_t>(256 - tap.weight);
+                pair.weight[8 * k + 4 + lane] = static_cast<uint16_t>(tap.weight);
+            }
         }
     }
     rows_.resize(place.height);
@@ -106,15 +103,22 @@ bool SmoothScaler::placeInside(const ScaleTarget& target) const {
 }
 
 // 8.8 fixed point per lane: weights out of 256 keep a * (256 - w) + b * w
-// within 16 bits.
-void SmoothScaler::scaleRowAcross(const uint8_t* sourceRow, uint16_t* out) const {
-    const Lanes8 full = {256, 256, 256, 256, 256, 256, 256, 256};
+// within 16 bits. Two screen pixels an iteration: their four frame pixels
+// in two loads, one multiply, and the two halves of each pair added.
+__attribute__((target_clones("avx2", "default"))) void SmoothScaler::scaleRowAcross(const uint8_t* sourceRow,
+                                                                                   uint16_t* out) const {
     for (const ColumnPair& pair : columns_) {
-        Lanes8 second;
-        std::memcpy(&second, pair.weight, sizeof second);
-        const Lanes8 a = pixelPair(sourceRow, pair.first[0], pair.first[1]);
-        const Lanes8 b = pixelPair(sourceRow, pair.second[0], pair.second[1]);
-        const Lanes8 blended = a * (full - second) + b * second;
+        uint64_t pixels[2];
+        std::memcpy(&pixels[0], sourceRow + pair.left[0], 8);
+        std::memcpy(&pixels[1], sourceRow + pair.left[1], 8);
+        Bytes16 bytes;
+        std::memcpy(&bytes, pixels, sizeof bytes);
+        Lanes16 weights;
+        std::memcpy(&weights, pair.weight, sizeof weights);
+        const Lanes16 products = __builtin_convertvector(bytes, Lanes16) * weights;
+        const Lanes8 firsts = __builtin_shufflevector(products, products, 0, 1, 2, 3, 8, 9, 10, 11);
+        const Lanes8 seconds = __builtin_shufflevector(products, products, 4, 5, 6, 7, 12, 13, 14, 15);
+        const Lanes8 blended = firsts + seconds;
         std::memcpy(out, &blended, sizeof blended);
         out += 8;
     }

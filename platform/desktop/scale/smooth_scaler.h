@@ -62,6 +62,7 @@ struct ScalePlace {
 
 class SmoothScaler {
 public:
+    // A source narrower than two pixels is not scaled.
     SmoothScaler(int sourceWidth, int sourceHeight, ScalePlace place);
     SmoothScaler(const SmoothScaler&) = delete;
     SmoothScaler& operator=(const SmoothScaler&) = delete;
@@ -72,13 +73,12 @@ public:
     void scale(const ScaleSource& source, const ScaleTarget& target);
     void fillBars(const ScaleTarget& target) const;
 
-    // Two neighbouring screen columns: the byte offsets of the frame
-    // pixels each blends and the weight of the second one, out of 256, per
-    // channel lane.
+    // Two neighbouring screen columns: the byte offset of the left one of
+    // the two neighbouring frame pixels each blends, and their weights out
+    // of 256, per channel lane.
     struct ColumnPair {
-        int32_t first[2];
-        int32_t second[2];
-        uint16_t weight[8];
+        int32_t left[2];
+        uint16_t weight[16];
     };
     // A screen row: the frame rows it blends and the lower one's weight,
     // out of 65536.
