@@ -3,20 +3,21 @@
 // presentation path.
 //
 // Chosen by measurement: a grey test picture with fine detail, 800x600 to
-// 1440x1080 (its place at 1920x1080), one core, PSNR against a Lanczos scale
-// of the same picture:
-//   SDL_BlitScaled (nearest, the path's old scaler)   36.5 dB   0.6 ms
-//   SDL_SoftStretchLinear                             42.5 dB   2.5 ms
-//   pixman bilinear, x8r8g8b8 source                  42.5 dB   1.7 ms
-//   pixman bilinear, r5g6b5 source                    37.9 dB  22.8 ms
-//   libswscale bilinear, bgr0 source                  42.6 dB  11.2 ms
-//   libswscale bilinear, rgb565 source                36.4 dB  11.9 ms
-//   libswscale bicubic, bgr0 source                   51.3 dB  21.2 ms
-//   our own kernel, below, in scalar code             42.6 dB   4.1 ms
-//   our own kernel, vectorised                        42.6 dB   XXX ms
-// pixman, the fastest, blends with 7-bit weights and steps through the
-// picture in 16.16 fixed point: on fine detail it is up to 11 levels off a
-// true bilinear at 3840x2160. So the kernel of our own scales: it is
+// 1440x1080 (its place at 1920x1080), one core of a shared machine (the
+// ratios are what count), PSNR against a Lanczos scale of the same picture:
+//   SDL_BlitScaled (nearest, the path's old scaler)   36.5 dB   1.0 ms
+//   SDL_SoftStretchLinear                             42.5 dB   4.1 ms
+//   pixman bilinear, x8r8g8b8 source                  42.5 dB   2.8 ms
+//   pixman bilinear, r5g6b5 source                    37.9 dB  34.1 ms
+//   libswscale bilinear, bgr0 source                  42.6 dB  16.3 ms
+//   libswscale bilinear, rgb565 source                36.4 dB  16.8 ms
+//   libswscale bicubic, bgr0 source                   51.3 dB  33.5 ms
+//   this kernel, x8r8g8b8 source                      42.6 dB   1.4 ms
+//   this kernel, r5g6b5 source                        38.0 dB   3.3 ms
+// The 16-bit sources' lower figures are the 16-bit picture's own loss.
+// pixman, the fastest library, blends with 7-bit weights and steps through
+// the picture in 16.16 fixed point: on fine detail it is up to 11 levels off
+// a true bilinear at 3840x2160. So the kernel of our own scales: it is
 // separable, each frame row is scaled across once into a row of 8.8
 // fixed-point channels, two screen pixels at a time in 16-bit vector
 // lanes, and each screen row is a blend of the two frame rows around it;
