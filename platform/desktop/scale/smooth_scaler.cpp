@@ -46,7 +46,8 @@ uint32_t widen565(uint16_t v) {
 // One screen row from the two frame rows around it, 8.8 fixed point in,
 // bytes out. The products' high halves (one instruction per eight lanes)
 // lose at most 2/256 of a level.
-__attribute__((target_clones("avx2", "default"))) void blendRows(const uint16_t* upper, const uint16_t* lower, uint16_t weight, uint8_t* out, size_t count) {
+__attribute__((target_clones("avx2", "default"))) void blendRows(const uint16_t* upper, const uint16_t* lower,
+                                                                uint16_t weight, uint8_t* out, size_t count) {
     if (weight == 0) {
         for (size_t i = 0; i < count; ++i) out[i] = static_cast<uint8_t>((upper[i] + 128u) >> 8);
         return;
