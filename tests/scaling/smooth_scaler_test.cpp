@@ -27,7 +27,8 @@ struct Picture {
 
     int pitch() const { return width * bitsPerPixel / 8; }
     ScaleSource source() const {
-        return {bytes.data(), pitch(), width, height, bitsPerPixel == 16 ? SourceLayout::rgb565 : SourceLayout::xrgb8888};
+        const SourceLayout layout = bitsPerPixel == 16 ? SourceLayout::rgb565 : SourceLayout::xrgb8888;
+        return {bytes.data(), pitch(), width, height, layout};
     }
     // Blue, green, red of a pixel, 16-bit ones widened as the scaler does.
     void channels(int x, int y, double out[3]) const {
@@ -45,7 +46,8 @@ struct Picture {
 
 // Noise over smooth ramps: every neighbour differs, up to full contrast.
 Picture testPicture(int width, int height, int bitsPerPixel) {
-    Picture picture{width, height, bitsPerPixel, std::vector<uint8_t>(static_cast<size_t>(width) * height * bitsPerPixel / 8)};
+    const size_t bytes = static_cast<size_t>(width) * height * bitsPerPixel / 8;
+    Picture picture{width, height, bitsPerPixel, std::vector<uint8_t>(bytes)};
     std::mt19937 random(11);
     for (uint8_t& byte : picture.bytes) byte = static_cast<uint8_t>(random());
     if (bitsPerPixel == 32)

@@ -51,7 +51,8 @@ bool CpuPresenter::fitSurface() {
     picture_ = letterbox(width_, height_, surface->w, surface->h);
     if (picture_.width <= 0 || picture_.height <= 0) return false;
     const ScalePlace place{picture_.x, picture_.y, picture_.width, picture_.height};
-    if (!scaler_ || !scaler_->fits(width_, height_, place)) scaler_ = std::make_unique<SmoothScaler>(width_, height_, place);
+    if (!scaler_ || !scaler_->fits(width_, height_, place))
+        scaler_ = std::make_unique<SmoothScaler>(width_, height_, place);
     surface_ = surface;
     surfaceWidth_ = surface->w;
     surfaceHeight_ = surface->h;
