@@ -228,11 +228,12 @@ bool writeAuthorsPanel(const std::string& path) {
 // --- The logo, drawn at (710, 486) -----------------------------------------------------------
 
 // A night-blue tile with an aurora's green band across it, an M of rounded
-// strokes over the band and a small gold 2: the video's own motif.
+// strokes over the band and a small gold 2: the video's own motif. The tile
+// is glass, half see-through, as a corner mark over moving pictures is.
 bool writeLogo(const std::string& path) {
     MenuCanvas canvas(72, 72);
-    canvas.roundRect(2, 3, 70, 71, 15, Colour{0, 0, 0, 0.35});  // shadow
-    canvas.roundRectGradient(2, 1, 70, 69, 15, Colour{0.07, 0.16, 0.33, 0.96}, Colour{0.02, 0.05, 0.12, 0.96});
+    canvas.roundRect(2, 3, 70, 71, 15, Colour{0, 0, 0, 0.2});  // shadow
+    canvas.roundRectGradient(2, 1, 70, 69, 15, Colour{0.07, 0.16, 0.33, 0.5}, Colour{0.02, 0.05, 0.12, 0.5});
     for (int band = 0; band < 3; ++band) {
         const Colour glow{0.25 + 0.15 * band, 0.95, 0.65 - 0.1 * band, 0.16};
         for (double x = 10; x < 61; x += 1.5) {
