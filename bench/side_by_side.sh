@@ -10,6 +10,9 @@
 #     the round, divided by its presents (the saver's MIREVAL_PRESENT_COUNT;
 #     mpv's estimated frame number less its dropped frames, summed over the
 #     loops by polling its IPC socket);
+#   - the same with the X server's user+system time over the round added:
+#     the saver's CPU path and mpv's --vo=x11 both hand their pixels to the
+#     server, whose work on them belongs to the frame's cost;
 #   - presents per second over the round, and in steady play: from
 #     settle (2) seconds after the first picture to the round's end;
 #   - peak RSS (VmHWM);
@@ -83,10 +86,12 @@ rate() { awk -v a="$1" -v b="$2" 'BEGIN { split(a, x, " "); split(b, y, " "); pr
 # The saver rewrites "presents its_ms" every half second; snapshots are "ms count".
 saver_snapshot() { awk '{ print $2, $1 }' "$work/presents" 2>/dev/null || echo "0 0"; }
 
-# Plays one round; prints "cpu_ms presents rss_mb first_ms term_ms steady_per_s".
+# Plays one round; prints "cpu_ms presents rss_mb first_ms term_ms steady_per_s
+# x_server_cpu_ms".
 round_saver() {
   rm -f "$work/presents"
-  local started pid first cpu rss settled ended
+  local started pid first cpu rss settled ended server
+  server=$(cpu_ms "$xvfb_pid")
   started=$(now_ms)
   watch_first_picture "$started"
   MIREVAL_PRESENT_COUNT=$work/presents SDL_AUDIODRIVER=dummy "$installed" /s >"$work/saver.log" 2>&1 &
@@ -94,14 +99,15 @@ round_saver() {
   first_picture
   sleep "$settle"; settled=$(saver_snapshot)
   sleep $(( seconds - settle )); ended=$(saver_snapshot)
-  cpu=$(cpu_ms "$pid"); rss=$(peak_rss_mb "$pid")
+  cpu=$(cpu_ms "$pid"); rss=$(peak_rss_mb "$pid"); server=$(( $(cpu_ms "$xvfb_pid") - server ))
   local term; term=$(terminate_ms "$pid")
-  echo "$cpu $(awk '{ print $1 }' "$work/presents" 2>/dev/null || echo 0) $rss $first $term $(rate "$settled" "$ended")"
+  echo "$cpu $(awk '{ print $1 }' "$work/presents" 2>/dev/null || echo 0) $rss $first $term $(rate "$settled" "$ended") $server"
 }
 
 round_mpv() {
   rm -f "$work/mpv.sock"
-  local started pid first cpu rss total=0 last=0 frame settled=
+  local started pid first cpu rss total=0 last=0 frame settled= server
+  server=$(cpu_ms "$xvfb_pid")
   started=$(now_ms)
   watch_first_picture "$started"
   mpv --no-config --vo=x11 --ao=null --fs --loop-file=inf --really-quiet --no-osc --osd-level=0 \
@@ -120,9 +126,9 @@ round_mpv() {
   done
   total=$(( total + last - $(mpv_property frame-drop-count) ))
   local ended="$(now_ms) $total"
-  cpu=$(cpu_ms "$pid"); rss=$(peak_rss_mb "$pid")
+  cpu=$(cpu_ms "$pid"); rss=$(peak_rss_mb "$pid"); server=$(( $(cpu_ms "$xvfb_pid") - server ))
   local term; term=$(terminate_ms "$pid")
-  echo "$cpu $total $rss $first $term $(rate "$settled" "$ended")"
+  echo "$cpu $total $rss $first $term $(rate "$settled" "$ended") $server"
 }
 
 install_product
@@ -135,8 +141,9 @@ for round in $(seq "$rounds"); do
 done
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-figure() {  # program, awk expression over cpu presents rss first term steady
-  awk -v s="$seconds" "{ cpu=\$1; presents=\$2; rss=\$3; first=\$4; term=\$5; steady=\$6; print ($2) }" "$work/$1.rounds" | median
+figure() {  # program, awk expression over cpu presents rss first term steady server
+  awk -v s="$seconds" "{ cpu=\$1; presents=\$2; rss=\$3; first=\$4; term=\$5; steady=\$6; server=\$7; print ($2) }" \
+    "$work/$1.rounds" | median
 }
 report() {
   local name=$1 expression=$2 unit=$3 saver mpv
@@ -146,6 +153,7 @@ report() {
 }
 printf '\n%-32s %10s %10s %9s\n' "at 1920x1080, medians of $rounds" saver mpv ratio
 report "CPU per presented frame" "presents > 0 ? cpu / presents : 0" ms
+report "  with the X server's" "presents > 0 ? (cpu + server) / presents : 0" ms
 report "presents per second" "presents / s" "/s"
 report "presents per second, steady" "steady" "/s"
 report "peak RSS" "rss" MB

@@ -115,7 +115,7 @@ void SoundBuffer::passed(DWORD from, uint64_t advanced, std::vector<HANDLE>& sig
 
 void SoundBuffer::mixInto(int32_t* mix, int frames, int deviceChannels, int deviceRate, std::vector<HANDLE>& signals,
                           unsigned& underruns) {
-    const float gain = std::pow(10.0f, static_cast<float>(volume.load()) / volumeScale);
+    gain.aim(std::pow(10.0f, static_cast<float>(volume.load()) / volumeScale), deviceRate);
     const int channels = format.nChannels;
     const int bits = format.wBitsPerSample;
     const DWORD align = format.nBlockAlign;
@@ -127,13 +127,14 @@ void SoundBuffer::mixInto(int32_t* mix, int frames, int deviceChannels, int devi
     bool ended = false;
     for (int f = 0; f < frames && !ended; ++f) {
         const uint8_t* frame = data.data() + cursor;
+        const float frameGain = gain.next();
         for (int ch = 0; ch < deviceChannels; ++ch) {
             int32_t value = 0;
             if (channels == deviceChannels) value = sampleAt(frame, ch, bits);
             else if (channels == 1) value = sampleAt(frame, 0, bits);
             else if (deviceChannels == 1) value = (sampleAt(frame, 0, bits) + sampleAt(frame, 1, bits)) / 2;
             else value = sampleAt(frame, ch % channels, bits);
-            mix[f * deviceChannels + ch] += static_cast<int32_t>(std::lround(static_cast<float>(value) * gain));
+            mix[f * deviceChannels + ch] += static_cast<int32_t>(std::lround(static_cast<float>(value) * frameGain));
         }
         phase += step;
         while (phase >= phaseOne) {

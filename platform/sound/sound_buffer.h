@@ -4,13 +4,15 @@
 //
 // The sound device's lock guards everything here except the bytes of the
 // ring, which the program writes between Lock and Unlock ahead of the play
-// cursor while the mixer reads them at it, and the volume, an atomic.
+// cursor while the mixer reads them at it, and the volume, an atomic, which
+// the mixer reaches through a 10 ms ramp (gain_ramp.h).
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <vector>
 
+#include "sound/gain_ramp.h"
 #include "win/dsound.h"
 
 namespace platform {
@@ -39,6 +41,7 @@ struct SoundBuffer {
     DWORD flags;
     std::vector<uint8_t> data;
     std::atomic<LONG> volume{0};
+    GainRamp gain;  // the mixer's
     DWORD cursor = 0;
     uint32_t phase = 0;  // fraction of a buffer frame, for rates other than the device's
     bool playing = false;

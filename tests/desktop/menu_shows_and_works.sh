@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The installed saver's menu in a real X server, worked with real input:
 # Space shows the menu bar, a click on the help button shows the help panel,
-# Right arrow raises the volume the settings hold after the run, Esc fades
+# Left arrow lowers the volume the settings hold after the run, Esc fades
 # the menu out and a key then ends the saver with exit code 0.
 source "$(dirname "$0")/lib/desktop_run.bash"
 install_product
@@ -30,9 +30,9 @@ expect_change "a click on the help button shows no help panel" \
 expect_help_panel "a click on the help button" "$work/help.png" shown
 xdotool click 1   # closes it again
 
-xdotool key Right
+xdotool key Left
 sleep 0.3
-xdotool key Right
+xdotool key Left
 sleep 0.3
 xdotool key Escape
 sleep 2
@@ -42,6 +42,7 @@ expect_still_running "Esc"
 xdotool key a
 expect_clean_exit "a key after the menu was hidden"
 expect_media_renamed_back
-grep -q '"Sound volume"=dword:00002328' "$MIREVAL_MACHINE/registry.txt" \
-  || fail "the volume after two Right arrows is not 9000: $(grep 'Sound volume' "$MIREVAL_MACHINE/registry.txt")"
-echo "desktop run: menu bar on Space, help panel on a click, volume 9000 kept, Esc hid the menu, exit 0"
+# The setup's 9400, two steps down.
+grep -q '"Sound volume"=dword:000020d0' "$MIREVAL_MACHINE/registry.txt" \
+  || fail "the volume after two Left arrows is not 8400: $(grep 'Sound volume' "$MIREVAL_MACHINE/registry.txt")"
+echo "desktop run: menu bar on Space, help panel on a click, volume 8400 kept, Esc hid the menu, exit 0"

@@ -13,7 +13,8 @@ region_maximum() {
 
 # The smallest RMSE between the screenshot's picture and the last frames the
 # saver dumped, both averaged down to 200x150: colours, not the scaler's
-# edges, are what must match.
+# edges, are what must match. Both paths scale smoothly and stay below
+# 0.006 at every size; nearest neighbour did not.
 best_match() {
   local shot=$1 rect=$2 dumps=$3 best=1
   convert "$shot" -crop "$rect" +repage -resize '200x150!' "$work/picture.png"
@@ -70,7 +71,7 @@ check_path_at_size() {
     cp "$work/shot.png" "$PICTURE_SHOTS/shot-$path-${width}x$height.png"
     cp "$(ls "$dumps"/frame-*.png | sort | tail -1)" "$PICTURE_SHOTS/frame-$path-${width}x$height.png"
   fi
-  awk -v e="$error" 'BEGIN { exit !(e < 0.02) }' \
+  awk -v e="$error" 'BEGIN { exit !(e < 0.01) }' \
     || fail "$path ${width}x$height: the picture at $rect is not the presented frame (RMSE $error)"
   kill -CONT "$saver_pid"
   xdotool key --clearmodifiers a

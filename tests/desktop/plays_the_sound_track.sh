@@ -2,8 +2,8 @@
 # The installed screen saver plays the demo sound track on the machine's
 # default sound device: SDL's disk driver, which writes every sample it
 # plays to a file (no sound card needed). After 5 s and a key press the file
-# must hold FFmpeg's decode of screen1.dat at the settings' volume (8000, a
-# tenth of the amplitude), in order, and end in silence.
+# must hold FFmpeg's decode of screen1.dat at the settings' volume (9400, -6
+# dB, half the amplitude), in order, and end in silence.
 source "$(dirname "$0")/lib/desktop_run.bash"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/heard.raw
 export MIREVAL_DEBUG=1  # the debug output, with the device's underrun count, goes to the log
@@ -26,7 +26,7 @@ def samples(path):
     return data
 
 heard, reference = samples(sys.argv[1]), samples(sys.argv[2])
-gain = 10 ** ((8000 - 10000) / 2000)  # the settings' volume on the buffer's scale
+gain = 10 ** ((9400 - 10000) / 2000)  # the settings' volume on the buffer's scale
 if len(heard) < 2 * 44100 * 3:
     sys.exit(f"only {len(heard) / 88200:.2f} s heard")
 

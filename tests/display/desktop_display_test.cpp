@@ -203,34 +203,33 @@ TEST(DesktopClock, ASleepOnTheMainThreadGivesTheHostItsIdleMomentFirst) {
     EXPECT_EQ(events.calls.find('i', 1), std::string::npos);
 }
 
-// Every frame row reaches the screen, in order, each on one or two screen
-// rows (400 rows onto 640), whether scaled there or copied from above.
-TEST_F(CpuPathTest, EveryFrameRowShowsInOrderOnTheScreen) {
+// The frame's rows reach the screen in order and smoothly (400 rows onto
+// 640): with a ramp down the frame, the screen's rows climb from its first
+// value to its last, no screen row jumps past a frame row, and each row is
+// one value across the whole width.
+TEST_F(CpuPathTest, FrameRowsShowInOrderAndBlendOnlyWithTheirNeighbours) {
     platform::desktop::DesktopDisplay display;
     ASSERT_TRUE(display.open(modeWidth, modeHeight, 32)) << SDL_GetError();
     frame_.resize(modeWidth * modeHeight);
+    auto ramp = [](int y) { return static_cast<uint32_t>(y * 255 / (modeHeight - 1)); };
     for (int y = 0; y < modeHeight; ++y)
-        for (int x = 0; x < modeWidth; ++x) frame_[y * modeWidth + x] = 0x00010000u * (x & 0xFF) + y;  // row in the low bits
+        for (int x = 0; x < modeWidth; ++x) frame_[y * modeWidth + x] = 0x00010000u * (x & 0xFF) + 0x100u * ramp(y);
     display.present(platform::FrameView{modeWidth, modeHeight, 32, modeWidth * 4,
                                         reinterpret_cast<const uint8_t*>(frame_.data())});
     display.presentQueued();
-    std::vector<int> screenRowsOf(modeHeight, 0);
-    int previous = -1;
+    auto rampAt = [&](int x, int y) { return static_cast<int>((pixelAt(x, y) >> 8) & 0xFF); };
+    EXPECT_LE(rampAt(512, 64), 1);
+    EXPECT_GE(rampAt(512, 703), 254);
+    int previous = 0;
     for (int y = 64; y < 704; ++y) {
-        const int frameRow = static_cast<int>(pixelAt(512, y) & 0xFFFF);
-        ASSERT_LT(frameRow, modeHeight) << "screen row " << y;
-        ASSERT_GE(frameRow, previous) << "screen row " << y;
-        ++screenRowsOf[frameRow];
-        previous = frameRow;
-        // The whole row comes from that frame row, from left to right.
-        EXPECT_EQ(pixelAt(0, y) & 0xFFFF, static_cast<uint32_t>(frameRow));
-        EXPECT_EQ(pixelAt(1023, y) & 0xFFFF, static_cast<uint32_t>(frameRow));
+        SCOPED_TRACE(y);
+        const int value = rampAt(512, y);
+        ASSERT_GE(value, previous);
+        ASSERT_LE(value - previous, 2) << "a frame row skipped";
+        previous = value;
+        EXPECT_EQ(rampAt(0, y), value);
+        EXPECT_EQ(rampAt(1023, y), value);
         EXPECT_EQ((pixelAt(1023, y) >> 16) & 0xFF, static_cast<uint32_t>((modeWidth - 1) & 0xFF));
-    }
-    for (int row = 0; row < modeHeight; ++row) {
-        SCOPED_TRACE(row);
-        EXPECT_GE(screenRowsOf[row], 1);
-        EXPECT_LE(screenRowsOf[row], 2);
     }
     display.close();
 }

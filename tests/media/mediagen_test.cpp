@@ -113,16 +113,18 @@ TEST(DemoMedia, TheVideoIsTheShippedFormatAndLoopsWithoutAJump) {
     AVIStreamGetFrameClose(frames);
 }
 
-TEST(DemoMedia, TheSoundIsStereoMp3At44100) {
+TEST(DemoMedia, TheSoundIsStereo16BitPcmAt44100) {
     std::string folder = mediaFixture("demo");
     ASSERT_FALSE(folder.empty());
     media_test::ReferenceStream sound = media_test::readReferenceStream(folder + "/screen1.dat", 0);
-    ASSERT_GE(sound.format.size(), 18u);
-    WAVEFORMATEX wave;
-    std::memcpy(&wave, sound.format.data(), sizeof wave);
-    EXPECT_EQ(wave.wFormatTag, WAVE_FORMAT_MPEGLAYER3);
+    // PCM's format is the short one, without cbSize.
+    ASSERT_GE(sound.format.size(), 16u);
+    WAVEFORMATEX wave{};
+    std::memcpy(&wave, sound.format.data(), std::min(sound.format.size(), sizeof wave));
+    EXPECT_EQ(wave.wFormatTag, WAVE_FORMAT_PCM);
     EXPECT_EQ(wave.nSamplesPerSec, 44100u);
     EXPECT_EQ(wave.nChannels, 2);
+    EXPECT_EQ(wave.wBitsPerSample, 16);
     EXPECT_GT(sound.chunks.size(), 100u);
 }
 

@@ -99,7 +99,7 @@ TEST_F(SetupTest, InstallsTheProductIntoTheMachine) {
 
     platform::desktop::DesktopMachine desktop(machine);
     EXPECT_EQ(text(HKEY_LOCAL_MACHINE, settingsKey, "Media path"), "C:\\Program Files\\Lirapix\\Screen Savers\\Mireval 2");
-    EXPECT_EQ(number(HKEY_LOCAL_MACHINE, settingsKey, "Sound volume"), 8000u);
+    EXPECT_EQ(number(HKEY_LOCAL_MACHINE, settingsKey, "Sound volume"), 9400u);
     EXPECT_EQ(number(HKEY_LOCAL_MACHINE, settingsKey, "Wait time"), 5u);
     EXPECT_EQ(text(HKEY_LOCAL_MACHINE, settingsKey, "Version"), "2.1");
     EXPECT_EQ(text(HKEY_LOCAL_MACHINE, uninstallKey, "UninstallString"), "\"C:\\WINDOWS\\Mireval 2.scr\" /u");

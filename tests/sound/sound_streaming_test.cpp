@@ -13,6 +13,8 @@
 
 #include "media/acm_codecs.h"
 #include "sound/sound_decoder.h"
+#include "sound/gain_ramp.h"
+#include "sound/sound_device.h"
 #include "sound/sound_track.h"
 #include "streaming_fixture.h"
 
@@ -103,8 +105,10 @@ TEST_F(StreamingTest, TheTeardownFallsSilentBeforeItStops) {
     EXPECT_EQ(level, -10000);
     play(200);  // the teardown's pause before the stop
     const std::vector<int16_t> heard = sim.audio.heard();
-    // One period may have been mixed before the change.
-    const size_t from = before + 2 * size_t(sim.audio.period);
+    // One period may have been mixed before the change, and the level then
+    // ramps down over 10 ms.
+    const size_t rampFrames = 44100 / platform::GainRamp::rampsPerSecond;
+    const size_t from = before + 2 * (size_t(sim.audio.period) + rampFrames);
     ASSERT_GT(heard.size(), from);
     EXPECT_TRUE(std::all_of(heard.begin() + long(from), heard.end(), [](int16_t v) { return v == 0; }));
 }

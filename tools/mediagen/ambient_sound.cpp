@@ -8,6 +8,7 @@ namespace mediagen {
 namespace {
 
 constexpr double twoPi = 6.283185307179586;
+constexpr float peakLevel = 0.89f;
 
 // Four chords of four notes (Hz), each held for a quarter of the loop.
 constexpr double chordTable[4][4] = {
@@ -65,17 +66,12 @@ std::vector<float> ambientLoop(int sampleRate, double seconds) {
             }
         }
     }
-    // The soft dip around the seam, and an overall level with headroom.
+    // Peaks at -1 dBFS, which puts this mix at about -13 LUFS (FFmpeg's
+    // ebur128); the setup's default volume, -6 dB, plays it at -19.
     float peak = 1e-6f;
     for (float v : out) peak = std::max(peak, std::fabs(v));
-    for (size_t i = 0; i < frames; ++i) {
-        double t = static_cast<double>(i) / sampleRate;
-        double fromSeam = std::min(t, loop - t);
-        double dip = 1.0 - 0.9 * std::exp(-(fromSeam * fromSeam) / (0.5 * 0.5));
-        float gain = static_cast<float>(0.45 * dip) / peak;
-        out[2 * i] *= gain;
-        out[2 * i + 1] *= gain;
-    }
+    const float gain = peakLevel / peak;
+    for (float& v : out) v *= gain;
     return out;
 }
 

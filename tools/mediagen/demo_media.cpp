@@ -41,7 +41,12 @@ bool writeDemo(const std::string& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     SoundTrack sound;
-    sound.codec = AudioCodec::Mp3;
+    // 16-bit PCM, not MP3: the sound track restarts its decoder at every
+    // loop, and an MP3 decoder starts from silence whatever the stream
+    // holds, priming or not: its synthesis filters swell in over 6 ms, so
+    // the best MP3 loop still breathes 4.6 ms below -60 dBFS at the seam.
+    // PCM plays the loop's last sample and then its first.
+    sound.codec = AudioCodec::Pcm;
     sound.sampleRate = 44100;
     sound.seconds = soundSeconds;
     return writeDemoVideo(folder + "/screen0.dat") && writeSoundTrack(folder + "/screen1.dat", sound) &&

@@ -19,7 +19,7 @@ void printUsage() {
                  "usage:\n"
                  "  mireval-mediagen demo DIR\n"
                  "      DIR/screen0.dat: 800x600 MPEG-4 video (\"DIVX\"), 15 s loop at 22 fps\n"
-                 "      DIR/screen1.dat: ambient MP3 sound track, 44100 Hz stereo, 20 s loop\n"
+                 "      DIR/screen1.dat: ambient 16-bit PCM sound track, 44100 Hz stereo, 20 s loop\n"
                  "      and the menu's pictures, as menu writes them\n"
                  "  mireval-mediagen menu DIR\n"
                  "      the menu's 32-bit TGA pictures (base.dat ... regul2.dat, l_0000.dat)\n"

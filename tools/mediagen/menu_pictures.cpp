@@ -3,7 +3,9 @@
 // 32-bit TGA with soft edges in its alpha channel. Every picture of a group
 // shares the group's origin on the 800 x 600 screen, and every control is
 // drawn where the saver's layout table puts its hot rectangle (given below
-// in screen coordinates and turned into picture coordinates).
+// in screen coordinates and turned into picture coordinates). Nothing drawn
+// touches a label, and every panel closes with the same button.
+#include <cmath>
 #include <string>
 
 #include "mediagen/kinds.h"
@@ -40,12 +42,13 @@ void panel(MenuCanvas& canvas) {
     canvas.roundOutline(2, 2, w - 2, h - 2, 16, 1.5, border);
 }
 
-// A close box: a small framed cross filling the hot rectangle.
-void closeBox(MenuCanvas& canvas, Box hot) {
-    canvas.roundRect(hot.left - 1, hot.top - 1, hot.right + 1, hot.bottom + 1, 3, buttonFace);
-    canvas.roundOutline(hot.left - 1, hot.top - 1, hot.right + 1, hot.bottom + 1, 3, 1, border);
+// The one close button of every panel: a round button of one size with a
+// cross, centred on the hot rectangle (which differs from panel to panel).
+void closeButton(MenuCanvas& canvas, Box hot) {
     const double cx = (hot.left + hot.right) / 2, cy = (hot.top + hot.bottom) / 2;
-    const double r = std::min(hot.right - hot.left, hot.bottom - hot.top) / 2 - 3;
+    canvas.disc(cx, cy, 8, buttonFace);
+    canvas.ring(cx, cy, 8, 1.2, border);
+    const double r = 3.2;
     canvas.line(cx - r, cy - r, cx + r, cy + r, 1.6, textColour);
     canvas.line(cx - r, cy + r, cx + r, cy - r, 1.6, textColour);
 }
@@ -60,6 +63,8 @@ void link(MenuCanvas& canvas, Box hot, const std::string& text, bool lit) {
 }
 
 // --- The menu bar, drawn at (173, 458) ------------------------------------------------
+// 478 wide, so that its centre (412) is the help panel's: the help panel's
+// close button, at the right of the layout, sets how far right that lies.
 
 constexpr double barX = 173, barY = 458;
 const Box helpButton = local({202, 480, 248, 528}, barX, barY);
@@ -75,7 +80,8 @@ enum class BarLight { None, Help, About, Sliders, Uninstall };
 void roundButton(MenuCanvas& canvas, Box hot, const std::string& symbol, const std::string& label, bool lit) {
     const double cx = (hot.left + hot.right) / 2;
     const double cy = hot.top + 17;
-    if (lit) canvas.disc(cx, cy, 19, Colour{highlight.r, highlight.g, highlight.b, 0.35});
+    // The glow stays 2 px clear of the label under the button.
+    if (lit) canvas.disc(cx, cy, 17.5, Colour{highlight.r, highlight.g, highlight.b, 0.35});
     canvas.disc(cx, cy, 15, lit ? buttonLit : buttonFace);
     canvas.ring(cx, cy, 15, 1.5, lit ? highlight : border);
     canvas.text(symbol, cx, cy + 7, 20, true, lit ? highlight : textColour, true);
@@ -92,7 +98,7 @@ void sliderRow(MenuCanvas& canvas, Box track, const std::string& label) {
 }
 
 bool writeMenuBar(const std::string& path, BarLight light) {
-    MenuCanvas canvas(452, 104);
+    MenuCanvas canvas(478, 104);
     panel(canvas);
     roundButton(canvas, helpButton, "?", "Help", light == BarLight::Help);
     roundButton(canvas, aboutButton, "i", "About", light == BarLight::About);
@@ -102,8 +108,9 @@ bool writeMenuBar(const std::string& path, BarLight light) {
                          Colour{highlight.r, highlight.g, highlight.b, 0.12});
         canvas.roundOutline(sliderArea.left, sliderArea.top, sliderArea.right, sliderArea.bottom, 8, 1.2, highlight);
     }
-    sliderRow(canvas, volumeTrack, "Sound volume");
-    sliderRow(canvas, waitTrack, "Wait time, min");
+    // Short labels keep clear of the slider area's hover frame.
+    sliderRow(canvas, volumeTrack, "Volume");
+    sliderRow(canvas, waitTrack, "Wait, min");
     // The field the saver writes the wait time into.
     canvas.roundRect(waitNumber.left - 4, waitNumber.top - 1, waitNumber.right + 3, waitNumber.bottom + 1, 3, groove);
     const bool lit = light == BarLight::Uninstall;
@@ -132,11 +139,14 @@ constexpr double helpX = 140, helpY = 20;
 const Box helpClose = local({659, 28, 672, 44}, helpX, helpY);
 const Box supportLink = local({291, 178, 468, 189}, helpX, helpY);
 
+// 544 wide: its close button clear of the rounded corner, its centre the
+// bar's. The descriptions start where the support link does, so the
+// "Support" line is a row of the table like the others.
 bool writeHelpPanel(const std::string& path, bool supportLit) {
-    MenuCanvas canvas(540, 236);
+    MenuCanvas canvas(544, 236);
     panel(canvas);
     canvas.text("Help", 22, 34, 18, true, textColour);
-    closeBox(canvas, helpClose);
+    closeButton(canvas, helpClose);
     const char* keys[][2] = {
         {"Space", "shows or hides this menu"},
         {"Esc", "hides the menu"},
@@ -145,14 +155,14 @@ bool writeHelpPanel(const std::string& path, bool supportLit) {
         {"Wait time", "minutes of idle time before the screen saver starts"},
         {"Uninstall", "removes the screen saver from this computer"},
     };
-    double baseline = 58;
+    const double descriptions = supportLink.left + 2;
+    double baseline = 60;
     for (const auto& row : keys) {
         canvas.text(row[0], 22, baseline, 13, true, highlight);
-        canvas.text(row[1], 112, baseline, 13, false, textColour);
+        canvas.text(row[1], descriptions, baseline, 13, false, textColour);
         baseline += 17;
     }
-    canvas.text("Support:", supportLink.left - 6 - canvas.textWidth("Support:", 12, false), supportLink.bottom - 2, 12,
-                false, dimText);
+    canvas.text("Support", 22, supportLink.bottom - 2, 13, true, highlight);
     link(canvas, supportLink, "support@lirapix.example", supportLit);
     canvas.text("While the menu is hidden, any other key, a click or a mouse movement", 22, 196, 12, false, dimText);
     canvas.text("ends the screen saver.", 22, 212, 12, false, dimText);
@@ -172,7 +182,7 @@ enum class AboutLight { None, Site, Mail, Authors };
 bool writeAboutPanel(const std::string& path, AboutLight light) {
     MenuCanvas canvas(352, 236);
     panel(canvas);
-    closeBox(canvas, aboutClose);
+    closeButton(canvas, aboutClose);
     canvas.text("Mireval 2", 24, 46, 24, true, textColour);
     canvas.text("Version 2.1", 24, 68, 13, false, highlight);
     canvas.text("A video screen saver by Lirapix.", 24, 96, 13, false, textColour);
@@ -201,7 +211,7 @@ const Box authorsClose = local({466, 32, 480, 42}, authorsX, authorsY);
 bool writeAuthorsPanel(const std::string& path) {
     MenuCanvas canvas(372, 196);
     panel(canvas);
-    closeBox(canvas, authorsClose);
+    closeButton(canvas, authorsClose);
     canvas.text("Authors", 24, 42, 18, true, textColour);
     canvas.text("Mireval 2, version 2.1, is made by the Lirapix team:", 24, 72, 13, false, textColour);
     const char* roles[] = {"Pictures and motion", "Sound track", "Programming", "Menu design"};
@@ -217,11 +227,25 @@ bool writeAuthorsPanel(const std::string& path) {
 
 // --- The logo, drawn at (710, 486) -----------------------------------------------------------
 
+// A night-blue tile with an aurora's green band across it, an M of rounded
+// strokes over the band and a small gold 2: the video's own motif. The tile
+// is glass, half see-through, as a corner mark over moving pictures is.
 bool writeLogo(const std::string& path) {
     MenuCanvas canvas(72, 72);
-    canvas.disc(36, 36, 33, Colour{0.04, 0.06, 0.13, 0.55});
-    canvas.ring(36, 36, 31, 2, Colour{border.r, border.g, border.b, 0.9});
-    canvas.text("M2", 36, 45, 26, true, Colour{textColour.r, textColour.g, textColour.b, 0.9}, true);
+    canvas.roundRect(2, 3, 70, 71, 15, Colour{0, 0, 0, 0.2});  // shadow
+    canvas.roundRectGradient(2, 1, 70, 69, 15, Colour{0.07, 0.16, 0.33, 0.5}, Colour{0.02, 0.05, 0.12, 0.5});
+    for (int band = 0; band < 3; ++band) {
+        const Colour glow{0.25 + 0.15 * band, 0.95, 0.65 - 0.1 * band, 0.16};
+        for (double x = 10; x < 61; x += 1.5) {
+            const double y = 44 - 7 * std::sin((x - 10) / 51 * 3.14159 * 1.5) - 3 * band;
+            canvas.line(x, y, x + 1.5, y - 0.2, 8 - 2 * band, glow);
+        }
+    }
+    canvas.roundOutline(2, 1, 70, 69, 15, 1.2, Colour{border.r, border.g, border.b, 0.7});
+    const Colour stroke{0.95, 0.97, 1.0, 0.96};
+    const double m[5][2] = {{15, 52}, {15, 20}, {32, 41}, {49, 20}, {49, 52}};
+    for (int i = 0; i < 4; ++i) canvas.line(m[i][0], m[i][1], m[i + 1][0], m[i + 1][1], 5.5, stroke);
+    canvas.text("2", 59, 30, 15, true, highlight, true);
     return canvas.writeTga(path);
 }
 

@@ -27,7 +27,9 @@ constexpr const char* productName = product::name;
 constexpr char shellFoldersKey[] = "Software\\MicroSoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 constexpr char runOnceKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 constexpr char defaultPrograms[] = "C:\\WINDOWS\\Start Menu\\Programs";
-constexpr DWORD soundVolume = 8000;
+// -6 dB: the demo track, mastered to peak at -1 dBFS, plays at about -19
+// LUFS, and the slider keeps 6 dB for turning it up.
+constexpr DWORD soundVolume = 9400;
 constexpr DWORD waitMinutes = 5;
 
 std::string errorText(DWORD code) { return "error " + std::to_string(code); }

@@ -12,8 +12,9 @@ namespace platform::desktop {
 
 namespace {
 
-// X8R8G8B8 frames leave the top byte 0, so they go in as XRGB.
-Uint32 frameFormat(int bitsPerPixel) { return bitsPerPixel == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888; }
+ScaleTarget targetOf(SDL_Surface* surface) {
+    return {static_cast<uint8_t*>(surface->pixels), surface->pitch, surface->w, surface->h};
+}
 
 }  // namespace
 
@@ -46,10 +47,14 @@ CpuPresenter::~CpuPresenter() {
 // changes size, and the picture's place in it.
 bool CpuPresenter::fitSurface() {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface) return false;
+    // The scaler writes X8R8G8B8 only.
+    if (!surface || surface->format->format != SDL_PIXELFORMAT_RGB888) return false;
     if (surface == surface_ && surface->w == surfaceWidth_ && surface->h == surfaceHeight_) return true;
     picture_ = letterbox(width_, height_, surface->w, surface->h);
     if (picture_.width <= 0 || picture_.height <= 0) return false;
+    const ScalePlace place{picture_.x, picture_.y, picture_.width, picture_.height};
+    if (!scaler_ || !scaler_->fits(width_, height_, place))
+        scaler_ = std::make_unique<SmoothScaler>(width_, height_, place);
     surface_ = surface;
     surfaceWidth_ = surface->w;
     surfaceHeight_ = surface->h;
@@ -57,21 +62,18 @@ bool CpuPresenter::fitSurface() {
     return true;
 }
 
-void CpuPresenter::drawBars() { SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0)); }
+void CpuPresenter::drawBars() { scaler_->fillBars(targetOf(surface_)); }
 
-// The whole frame is scaled even for a small change: nearest-neighbour
-// scaling of a part alone would not land on the same screen pixels.
+// The whole frame is scaled even for a small change: a screen pixel blends
+// frame pixels around it, so a part alone would not scale the same.
 void CpuPresenter::upload(const FrameView& frame, const FrameArea&) {
     uploaded_ = false;
     if (!fitSurface()) return;
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(frame.pixels), frame.width,
-                                                             frame.height, frame.bitsPerPixel, frame.pitch,
-                                                             frameFormat(frame.bitsPerPixel));
-    if (!source) return;
-    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
     barsIfExposed();
-    uploaded_ = scaleIntoPlace(source);
-    SDL_FreeSurface(source);
+    // X8R8G8B8 frames leave the top byte 0, as the window's pixels want it.
+    const SourceLayout layout = frame.bitsPerPixel == 16 ? SourceLayout::rgb565 : SourceLayout::xrgb8888;
+    scaler_->scale({frame.pixels, frame.pitch, frame.width, frame.height, layout}, targetOf(surface_));
+    uploaded_ = true;
 }
 
 // The bars (and everything else) go to the screen again only after an
@@ -82,9 +84,8 @@ void CpuPresenter::barsIfExposed() {
     wholeWindow_ = true;
 }
 
-// The twin's rows are read once per frame row: a screen row that shows the
-// same frame row as the one above is copied from that row, still in the
-// cache, as the scale does.
+// A monitor of the twin's size shows the twin's scaled picture, copied row
+// by row: a copy costs less than a second scale.
 void CpuPresenter::uploadLike(const Presenter& scaled, const FrameView& frame, const FrameArea& changed) {
     const auto* twin = dynamic_cast<const CpuPresenter*>(&scaled);
     uploaded_ = false;
@@ -102,40 +103,10 @@ void CpuPresenter::uploadLike(const Presenter& scaled, const FrameView& frame, c
         static_cast<uint8_t*>(surface_->pixels) + static_cast<ptrdiff_t>(picture_.y) * surface_->pitch + across;
     const uint8_t* const twinTopLeft = static_cast<const uint8_t*>(twin->surface_->pixels) +
                                        static_cast<ptrdiff_t>(picture_.y) * twin->surface_->pitch + across;
-    int copiedRow = -1;
-    for (int y = 0; y < picture_.height; ++y) {
-        const int frameRow = static_cast<int>((2 * static_cast<int64_t>(y) + 1) * frame.height / (2 * picture_.height));
-        uint8_t* row = topLeft + static_cast<ptrdiff_t>(y) * surface_->pitch;
-        if (frameRow == copiedRow)
-            std::memcpy(row, row - surface_->pitch, rowBytes);
-        else
-            std::memcpy(row, twinTopLeft + static_cast<ptrdiff_t>(y) * twin->surface_->pitch, rowBytes);
-        copiedRow = frameRow;
-    }
+    for (int y = 0; y < picture_.height; ++y)
+        std::memcpy(topLeft + static_cast<ptrdiff_t>(y) * surface_->pitch,
+                    twinTopLeft + static_cast<ptrdiff_t>(y) * twin->surface_->pitch, rowBytes);
     uploaded_ = true;
-}
-
-bool CpuPresenter::scaleIntoPlace(SDL_Surface* source) {
-    const int bytes = surface_->format->BytesPerPixel;
-    const size_t rowBytes = static_cast<size_t>(picture_.width) * bytes;
-    uint8_t* const topLeft =
-        static_cast<uint8_t*>(surface_->pixels) + static_cast<ptrdiff_t>(picture_.y) * surface_->pitch +
-        static_cast<ptrdiff_t>(picture_.x) * bytes;
-    int scaledRow = -1;  // the frame row in the screen row above
-    for (int y = 0; y < picture_.height; ++y) {
-        // The frame row under the centre of screen row y.
-        const int frameRow = static_cast<int>((2 * static_cast<int64_t>(y) + 1) * source->h / (2 * picture_.height));
-        uint8_t* row = topLeft + static_cast<ptrdiff_t>(y) * surface_->pitch;
-        if (frameRow == scaledRow) {
-            std::memcpy(row, row - surface_->pitch, rowBytes);
-            continue;
-        }
-        SDL_Rect from{0, frameRow, source->w, 1};
-        SDL_Rect to{picture_.x, picture_.y + y, picture_.width, 1};
-        if (SDL_BlitScaled(source, &from, surface_, &to) != 0) return false;
-        scaledRow = frameRow;
-    }
-    return true;
 }
 
 void CpuPresenter::present() {

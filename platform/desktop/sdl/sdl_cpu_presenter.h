@@ -1,13 +1,11 @@
 // The CPU path, for machines whose renderer is a software rasteriser: each
-// frame is scaled by SDL's blitter, nearest neighbour, straight into the
-// window's framebuffer (SDL's window surface, shared memory on X11) at its
-// letterboxed place, and only that place is sent to the screen. Nearest
-// costs 0.8 ms for 800x600 to 1440x1080, SDL's linear stretch 3.6 ms and
-// libswscale's bilinear 13 ms; the video is soft enough not to show it.
-// Each frame row is scaled once and copied to the other screen rows that
-// show it. A second monitor of the same size copies the scaled picture
-// from the first (uploadLike). The black bars are drawn when the window is exposed or changes
-// size, never per frame.
+// frame is scaled bilinearly (desktop/scale/smooth_scaler.h, made anew only
+// when the framebuffer changes size) straight into the window's 32-bit
+// framebuffer (SDL's window surface, shared memory on X11) at its
+// letterboxed place, and only that place is sent to the screen. A second
+// monitor of the same size copies the scaled picture from the first
+// (uploadLike). The black bars are drawn when the window is exposed or
+// changes size, never per frame.
 //
 // SDL ties the mapping of mouse positions and steps into mode coordinates
 // to a renderer's logical size, which the events also use for the pointer's
@@ -18,6 +16,7 @@
 #include <atomic>
 #include <memory>
 
+#include "desktop/scale/smooth_scaler.h"
 #include "desktop/sdl/letterbox.h"
 #include "desktop/sdl/sdl_presenter.h"
 
@@ -42,7 +41,6 @@ private:
     bool fitSurface();
     void drawBars();
     void barsIfExposed();
-    bool scaleIntoPlace(SDL_Surface* source);
     static int watchEvents(void* self, SDL_Event* event);
 
     SDL_Window* window_;
@@ -54,6 +52,7 @@ private:
     int surfaceWidth_ = 0;
     int surfaceHeight_ = 0;
     PictureRect picture_;
+    std::unique_ptr<SmoothScaler> scaler_;
     std::atomic<bool> exposed_{true};
     bool wholeWindow_ = false;  // the bars were drawn: send everything
     bool uploaded_ = false;

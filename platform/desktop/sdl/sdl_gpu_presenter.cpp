@@ -17,6 +17,8 @@ std::unique_ptr<GpuPresenter> GpuPresenter::create(SDL_Renderer* renderer, int w
         SDL_DestroyRenderer(renderer);
         return nullptr;
     }
+    // SDL's default, nearest, drops or doubles whole columns of text.
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
