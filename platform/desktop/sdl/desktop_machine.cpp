@@ -40,8 +40,10 @@ bool prepareMachineFolder(const std::string& machineFolder, std::string& why) {
 }
 
 struct DesktopMachine::Parts {
-    explicit Parts(const std::string& folder)
-        : clock(&events), display(folder), store(folder), systemSettings(folder) {}
+    Parts(const std::string& folder, std::optional<uint32_t> givenWindow)
+        : events(givenWindow ? EventsMode::givenWindow : EventsMode::ownWindows), clock(&events),
+          display(folder, givenWindow), store(folder),
+          systemSettings(folder, givenWindow ? XServerUse::Never : XServerUse::IfAvailable) {}
     DesktopEvents events;
     DesktopClock clock;
     DesktopDisplay display;
@@ -52,8 +54,8 @@ struct DesktopMachine::Parts {
     SdlAudio audio;
 };
 
-DesktopMachine::DesktopMachine(const std::string& machineFolder)
-    : folder_(machineFolder), parts_(std::make_unique<Parts>(machineFolder)) {
+DesktopMachine::DesktopMachine(const std::string& machineFolder, std::optional<uint32_t> givenWindow)
+    : folder_(machineFolder), parts_(std::make_unique<Parts>(machineFolder, givenWindow)) {
     Host host;
     host.clock = &parts_->clock;
     host.events = &parts_->events;

@@ -4,9 +4,16 @@
 // The machine folder (drive C: in drive_c/, the registry in registry.txt, the
 // system settings where X11 has none) is $MIREVAL_MACHINE, or
 // $XDG_DATA_HOME/mireval2/machine (~/.local/share/mireval2/machine).
+//
+// Given a window of another program to draw into (launch/given_window.h),
+// the machine's display draws into it, its events hear nothing of the user
+// (sdl_events.h), and its system settings stay in the machine's file, never
+// the X server's (that program owns the server's screen-saver settings).
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/machine.h"
@@ -22,7 +29,8 @@ bool prepareMachineFolder(const std::string& machineFolder, std::string& why);
 
 class DesktopMachine {
 public:
-    explicit DesktopMachine(const std::string& machineFolder = defaultMachineFolder());
+    explicit DesktopMachine(const std::string& machineFolder = defaultMachineFolder(),
+                            std::optional<uint32_t> givenWindow = {});
     ~DesktopMachine();
     DesktopMachine(const DesktopMachine&) = delete;
     DesktopMachine& operator=(const DesktopMachine&) = delete;

@@ -15,7 +15,8 @@
 
 namespace platform::desktop {
 
-DesktopDisplay::DesktopDisplay(std::string machineFolder) : machineFolder_(std::move(machineFolder)) {
+DesktopDisplay::DesktopDisplay(std::string machineFolder, std::optional<NativeWindow> givenWindow)
+    : machineFolder_(std::move(machineFolder)), givenWindow_(givenWindow) {
     if (auto settings = parseFrameDump(std::getenv("MIREVAL_FRAME_DUMP")))
         dumper_ = std::make_unique<FrameDumper>(std::move(*settings));
     if (const char* file = std::getenv("MIREVAL_STEP_LATENCY"); file && *file) latencyFile_ = file;
@@ -73,6 +74,7 @@ std::unique_ptr<MonitorWindow> DesktopDisplay::openWindow(const CoveredMonitor& 
 // window cannot be made is left to the desktop, with a line on standard
 // error, rather than failing the whole display.
 bool DesktopDisplay::openWindows() {
+    if (givenWindow_) return openGivenWindow();
     std::vector<CoveredMonitor> covered = coverMonitors(displayServer().monitors(), choice_);
     if (covered.empty()) covered.push_back({Monitor{"display", 0, 0, width_, height_, true}, MonitorRole::picture});
     auto primary = openWindow(covered.front(), true);
@@ -88,6 +90,21 @@ bool DesktopDisplay::openWindows() {
                          SDL_GetError());
     }
     focusPrimary();
+    return true;
+}
+
+bool DesktopDisplay::openGivenWindow() {
+    const std::optional<Monitor> place = displayServer().watchGivenWindow(*givenWindow_);
+    if (!place) {
+        SDL_SetError("the window 0x%lx to draw into is not there", static_cast<unsigned long>(*givenWindow_));
+        return false;
+    }
+    const bool forGl = rendererWorthProbing(std::getenv("MIREVAL_RENDERER"), serverRendering());
+    auto given = MonitorWindow::adoptGiven(CoveredMonitor{*place, MonitorRole::picture}, *givenWindow_, forGl);
+    if (!given) return false;
+    setWindow(given->window());
+    if (!choosePresenter(*given)) return false;
+    windows_.push_back(std::move(given));
     return true;
 }
 
@@ -158,7 +175,9 @@ bool DesktopDisplay::open(int width, int height, int bitsPerPixel) {
 
 void DesktopDisplay::followLayout() {
     DisplayServer& server = displayServer();
-    if (windows_.empty() || !server.layoutChanged()) return;
+    // A given window's size is followed by SDL itself (the presenters hear
+    // its resize).
+    if (windows_.empty() || givenWindow_ || !server.layoutChanged()) return;
     const std::vector<CoveredMonitor> covered = coverMonitors(server.monitors(), choice_);
     if (covered.empty()) return;  // nothing to cover: what is there stays
     std::vector<std::unique_ptr<MonitorWindow>> kept;

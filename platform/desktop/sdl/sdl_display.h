@@ -10,6 +10,11 @@
 // resized one gets its window moved (the primary's window stays the
 // saver's, wherever the primary goes).
 //
+// Given a window of another program (launch/given_window.h), the display
+// draws into that window alone, letterboxed at its size as it changes, and
+// makes, raises and focuses no window: the window and the input are its
+// owner's. The monitors play no part then.
+//
 // Contract (as HostDisplay): open(), present() and close() on the main
 // thread. open() starts SDL's video if needed and fails when no display is
 // available; it may be called again for another mode. Unless the display
@@ -46,11 +51,13 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/host/display.h"
 #include "desktop/diagnostics/frame_dump.h"
+#include "desktop/server/display_server.h"
 #include "desktop/server/monitor_layout.h"
 #include "desktop/sdl/presentation_choice.h"
 #include "desktop/sdl/sdl_monitor_window.h"
@@ -63,7 +70,7 @@ namespace platform::desktop {
 class DesktopDisplay : public HostDisplay {
 public:
     // The monitor choice is read from `machineFolder` at every open.
-    explicit DesktopDisplay(std::string machineFolder = {});
+    explicit DesktopDisplay(std::string machineFolder = {}, std::optional<NativeWindow> givenWindow = {});
     ~DesktopDisplay() override;
 
     bool open(int width, int height, int bitsPerPixel) override;
@@ -85,6 +92,7 @@ public:
 
 private:
     bool openWindows();
+    bool openGivenWindow();
     bool choosePresenter(MonitorWindow& primary);
     std::unique_ptr<Presenter> makePresenter(SDL_Window* window) const;
     std::unique_ptr<MonitorWindow> openWindow(const CoveredMonitor& covered, bool takesInput) const;
@@ -98,6 +106,7 @@ private:
     void writeLatencies();
 
     std::string machineFolder_;
+    std::optional<NativeWindow> givenWindow_;
     MonitorChoice choice_ = MonitorChoice::all;
     std::vector<std::unique_ptr<MonitorWindow>> windows_;  // the primary's first
     Presentation presentation_ = Presentation::gpu;

@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdio>
+
 #include "core/machine.h"
 #include "desktop/sdl/sdl_context.h"
 #include "desktop/sdl/sdl_display.h"
@@ -104,7 +106,8 @@ int DesktopEvents::watchMouse(void* self, SDL_Event* event) {
 
 // What may not be left as it is when the wind-up runs out of time: the
 // files the program moved (the media under their playing names).
-DesktopEvents::DesktopEvents() : signals_([] { machine().service<MovedFiles>().putBack(); }) {
+DesktopEvents::DesktopEvents(EventsMode mode)
+    : mode_(mode), signals_([] { machine().service<MovedFiles>().putBack(); }) {
     // SDL would otherwise take SIGINT and SIGTERM over when it starts and
     // turn them into its own quit event; ours end the program properly.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -123,8 +126,17 @@ void DesktopEvents::pump() {
         signals_.boundWindUp();
         if (user::inputWindow()) user::loseFocus();
     }
-    if (auto state = displayServer().monitorPower()) user::postSysCommand(SC_MONITORPOWER, *state);
-    if (sleepNotice_.poll()) user::postPowerBroadcast(PBT_APMSUSPEND);
+    if (hearsUser()) {
+        if (auto state = displayServer().monitorPower()) user::postSysCommand(SC_MONITORPOWER, *state);
+        if (sleepNotice_.poll()) user::postPowerBroadcast(PBT_APMSUSPEND);
+    } else {
+        sleepNotice_.poll();  // taken in, and left to the window's owner
+        if (!givenLossTaken_ && videoAvailable() && displayServer().givenWindowLost() && user::inputWindow()) {
+            givenLossTaken_ = true;
+            std::fprintf(stderr, "mireval: the window to draw into is gone; ending the screen saver\n");
+            user::loseFocus();
+        }
+    }
     if (videoAvailable()) pumpSdl();
 }
 
@@ -147,7 +159,7 @@ void DesktopEvents::refreshPointer() {
 void DesktopEvents::holdPointer(bool held) { holdWanted_.store(held); }
 
 void DesktopEvents::applyPointerHold() {
-    const bool wanted = holdWanted_.load() && window() != nullptr;
+    const bool wanted = holdWanted_.load() && window() != nullptr && hearsUser();
     if (wanted == held_) return;
     settleHeldMotion();
     // Without a relative mode (a display that cannot warp or grab) the steps
@@ -174,6 +186,7 @@ void DesktopEvents::settleHeldMotion() {
 // Hides the system's pointer while the display's window exists, and puts the
 // machine's pointer where the real one is when a window appears.
 void DesktopEvents::followWindow() {
+    if (!hearsUser()) return;
     SDL_Window* current = window();
     if (current == knownWindow_) return;
     knownWindow_ = current;
@@ -192,7 +205,7 @@ void DesktopEvents::followWindow() {
 }
 
 void DesktopEvents::pumpSdl() {
-    if (!watching_) {
+    if (!watching_ && hearsUser()) {
         SDL_AddEventWatch(&DesktopEvents::watchMouse, this);
         watching_ = true;
     }
@@ -224,6 +237,7 @@ void DesktopEvents::settleFocus() {
 }
 
 void DesktopEvents::translate(const SDL_Event& event) {
+    if (!hearsUser()) return;
     switch (event.type) {
         case SDL_KEYDOWN: translateKey(event.key); break;
         case SDL_MOUSEMOTION: user::placePointer(POINT{event.motion.x, event.motion.y}); break;

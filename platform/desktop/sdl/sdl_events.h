@@ -25,6 +25,14 @@
 // is, so that the first motion SDL reports is no movement.
 // Without a display only signals and the sleep notice are heard.
 //
+// Drawing into a window another program gave (EventsMode::givenWindow),
+// the program hears none of the user: no keys, pointer or buttons, no
+// focus change, no monitor power-down, no sleep notice, and the pointer is
+// neither hidden nor held; that program owns them and ends the run with a
+// signal. The signals end it as above, and so does the given window going
+// away (the display server's givenWindowLost()), once, as a lost
+// connection does.
+//
 // The DirectInput mouse (input/mouse_feed.h) hears SDL's relative motion,
 // buttons, wheel and the focus loss from an SDL event watch, as SDL reads
 // them from the display server inside pump(), before they are translated
@@ -54,9 +62,11 @@ struct SDL_Window;
 
 namespace platform::desktop {
 
+enum class EventsMode { ownWindows, givenWindow };
+
 class DesktopEvents : public HostEvents {
 public:
-    DesktopEvents();
+    explicit DesktopEvents(EventsMode mode = EventsMode::ownWindows);
     ~DesktopEvents() override;
     void pump() override;
     void idle() override;
@@ -74,6 +84,9 @@ private:
     void settleFocus();
     static int watchMouse(void* self, SDL_Event* event);
 
+    bool hearsUser() const { return mode_ == EventsMode::ownWindows; }
+
+    EventsMode mode_;
     TerminationSignals signals_;
     SleepNotice sleepNotice_;
     SDL_Window* knownWindow_ = nullptr;  // the display's window the pointer was synced for
@@ -82,6 +95,7 @@ private:
     HeldPointerMotion heldMotion_;       // the steps SDL reported in the current pump
     bool watching_ = false;
     bool lossTaken_ = false;             // the lost connection's deactivation was posted
+    bool givenLossTaken_ = false;        // the same for the given window's end
     bool focusLeaving_ = false;          // a saver window lost the focus, none has it yet
     Uint32 focusLeftAt_ = 0;             // SDL ticks
     static constexpr Uint32 focusPatience = 150;  // ms: a focus round trip on a loaded server

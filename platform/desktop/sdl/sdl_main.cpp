@@ -8,11 +8,17 @@
 // Standard streams that the launcher closed are reopened on /dev/null first.
 // The host answers `--help` itself and adds a line for a command line the
 // program will ignore or a run before any setup (desktop/launch/host_notes.h).
+// A window given to draw into (`-window-id ID`, or XSCREENSAVER_WINDOW with
+// /s; desktop/launch/given_window.h) is taken before the program sees its
+// line; a malformed id is reported and the process ends with 1.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "kernel/process.h"
 #include "desktop/launch/command_line.h"
+#include "desktop/launch/given_window.h"
 #include "desktop/launch/host_notes.h"
 #include "desktop/linux/standard_streams.h"
 #include "desktop/sdl/desktop_machine.h"
@@ -27,8 +33,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mireval: no machine in %s: %s\n", folder.c_str(), why.c_str());
         return 1;
     }
-    platform::desktop::DesktopMachine desktop(folder);
-    const platform::desktop::ProgramLine line = platform::desktop::programLine(argc, argv, desktop.folder());
+    const auto lineOf = [&](const std::vector<std::string>& arguments) {
+        std::vector<char*> programArgv{argv[0]};
+        for (const std::string& argument : arguments) programArgv.push_back(const_cast<char*>(argument.c_str()));
+        return platform::desktop::programLine(static_cast<int>(programArgv.size()), programArgv.data(), folder);
+    };
+    const platform::desktop::LaunchRequest request = platform::desktop::readLaunchRequest(
+        argc, argv, std::getenv("XSCREENSAVER_WINDOW"), [&](const std::vector<std::string>& arguments) {
+            return platform::desktop::switchLetter(lineOf(arguments).commandLine) == 's';
+        });
+    if (!request.error.empty()) {
+        std::fprintf(stderr, "mireval: %s\n", request.error.c_str());
+        return 1;
+    }
+    platform::desktop::DesktopMachine desktop(folder, request.givenWindow);
+    const platform::desktop::ProgramLine line = lineOf(request.arguments);
     platform::desktop::noteCommandLine(line.commandLine, desktop.folder());
     const int exitCode = platform::startProgram({&WinMain, &programResources()}, line.commandLine, line.modulePath);
     if (desktop.machine().service<platform::Process>().threadsOutlivedEntry) desktop.endUnderRunningThreads(exitCode);

@@ -37,6 +37,22 @@ std::unique_ptr<MonitorWindow> MonitorWindow::open(const CoveredMonitor& covered
     return opened;
 }
 
+std::unique_ptr<MonitorWindow> MonitorWindow::adoptGiven(const CoveredMonitor& covered, NativeWindow given,
+                                                         bool forGl) {
+    const void* native = reinterpret_cast<const void*>(given);
+    SDL_Window* window = nullptr;
+    if (forGl) {
+        SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
+        window = SDL_CreateWindowFrom(native);
+        SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "0");
+    }
+    // Without a GL library the window still takes the software paths.
+    if (!window) window = SDL_CreateWindowFrom(native);
+    if (!window) return nullptr;
+    displayServer().adoptGiven(window, given);
+    return std::unique_ptr<MonitorWindow>(new MonitorWindow(covered, window, 0));
+}
+
 MonitorWindow::~MonitorWindow() {
     presenter_.reset();
     DisplayServer& server = displayServer();

@@ -1,6 +1,7 @@
 // One monitor's window: made by the display server over the monitor and
 // adopted by SDL, or, where the display server makes no windows (SDL's
-// offscreen or dummy driver), made by SDL over its first display. A
+// offscreen or dummy driver), made by SDL over its first display; or a
+// window another program gave, adopted as it is and never destroyed. A
 // picture monitor's window has a presenter; a black one has only a
 // software renderer of the mode's logical size, never drawn with, so that
 // SDL maps its pointer into mode coordinates as on the others; its black is
@@ -32,6 +33,12 @@ public:
     // window the program's input goes to, the only one given the focus.
     static std::unique_ptr<MonitorWindow> open(const CoveredMonitor& covered, bool takesInput, Uint32 sdlFlags,
                                                int width, int height);
+    // The given window (display_server.h's watchGivenWindow()), covering
+    // `covered`; null when SDL cannot take it. `forGl`: SDL's GL renderer
+    // may be made on it, so SDL takes it as a GL window at once; otherwise
+    // the renderer would have SDL make the window anew and show it, which
+    // gives it the keyboard focus where no window manager runs.
+    static std::unique_ptr<MonitorWindow> adoptGiven(const CoveredMonitor& covered, NativeWindow given, bool forGl);
     ~MonitorWindow();
     MonitorWindow(const MonitorWindow&) = delete;
     MonitorWindow& operator=(const MonitorWindow&) = delete;
@@ -52,7 +59,7 @@ private:
 
     CoveredMonitor covered_;
     SDL_Window* window_;
-    NativeWindow native_;  // 0 for a window SDL made
+    NativeWindow native_;  // 0 for a window SDL made or one given
     std::unique_ptr<Presenter> presenter_;
     SDL_Renderer* pointerMapping_ = nullptr;
 };

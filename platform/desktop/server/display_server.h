@@ -17,6 +17,10 @@
 // rendering, no power changes; the display then lets SDL make one window.
 // A Wayland entry joins the table in its own time.
 //
+// A window another program gave (launch/given_window.h) is drawn into in
+// place of windows of the host's own: the server watches it and tells when
+// it went; a server that cannot (the default) has no such window.
+//
 // Contract: every call on the main thread, the one that runs SDL's video.
 // prepareDisplayServers() before SDL's video starts (a loss of SDL's own
 // connection must already be heard); openDisplayServer() once SDL's video
@@ -73,6 +77,16 @@ public:
     // (1 low power, 2 off, -1 on again), or nothing; asks the server at most
     // every 500 ms.
     virtual std::optional<long> monitorPower() = 0;
+
+    // The given window's size, as a monitor at (0, 0); from then on the
+    // server hears of its end. Nothing when the server has no such window.
+    virtual std::optional<Monitor> watchGivenWindow(NativeWindow) { return std::nullopt; }
+    // After SDL_CreateWindowFrom() on the given window: SDL hears its size
+    // changes and exposures, and none of its input.
+    virtual void adoptGiven(SDL_Window*, NativeWindow) {}
+    // The given window was destroyed, or the server refused a drawing into
+    // it as into a window that is gone.
+    virtual bool givenWindowLost() { return false; }
 };
 
 struct DisplayServerCandidate {

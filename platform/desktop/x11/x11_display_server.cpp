@@ -11,6 +11,12 @@
 // keyboard focus only for the one that takes the input. SDL adopts each;
 // its own connection is then made to hear the window's input, which SDL
 // does not select on a window it did not make.
+//
+// A window another program gave is watched on this connection for its
+// destruction (StructureNotify), and through the error handler of
+// x11_given_window_errors.h for a drawing refused once it is gone; SDL's
+// connection is made to hear its size changes and exposures only, so that
+// the daemon that owns it keeps its input.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xatom.h>
@@ -19,12 +25,15 @@
 #include <X11/extensions/Xrandr.h>
 
 #include <cstdlib>
+#include <utility>
 
 #include "desktop/server/display_server.h"
 #include "desktop/x11/dpms_monitor_power.h"
 #include "desktop/x11/x11_connection_loss.h"
 #include "desktop/x11/x11_direct_rendering.h"
+#include "desktop/x11/x11_given_window_errors.h"
 #include "desktop/x11/x11_monitors.h"
+#include "desktop/x11/x11_request_errors.h"
 #include "desktop/x11/x11_window_manager.h"
 
 namespace platform::desktop {
@@ -35,6 +44,9 @@ namespace {
 constexpr long sdlInputMask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                               PointerMotionMask | EnterWindowMask | LeaveWindowMask | ExposureMask |
                               StructureNotifyMask | FocusChangeMask | PropertyChangeMask | KeymapStateMask;
+// What SDL hears of a window another program gave: its size and its
+// exposures, no input.
+constexpr long givenWindowMask = StructureNotifyMask | ExposureMask;
 
 class X11DisplayServer : public DisplayServer {
 public:
@@ -62,21 +74,8 @@ public:
     }
 
     bool layoutChanged() override {
-        if (connectionLost()) return false;
-        bool changed = false;
-        while (XPending(display_) > 0) {
-            XEvent event;
-            XNextEvent(display_, &event);
-            if (randrEvent_ >= 0 && event.type == randrEvent_ + RRScreenChangeNotify) {
-                XRRUpdateConfiguration(&event);
-                changed = true;
-            } else if (randrEvent_ >= 0 && event.type == randrEvent_ + RRNotify) {
-                changed = true;
-            } else if (event.type == ConfigureNotify && event.xconfigure.window == root_) {
-                changed = true;
-            }
-        }
-        return changed;
+        takeEvents();
+        return std::exchange(layoutChanged_, false);
     }
 
     NativeWindow createWindow(const Monitor& monitor, bool takesFocus) override {
@@ -129,7 +128,55 @@ public:
 
     std::optional<long> monitorPower() override { return power_.poll(); }
 
+    std::optional<Monitor> watchGivenWindow(NativeWindow window) override {
+        if (connectionLost() || !window) return std::nullopt;
+        XWindowAttributes attributes{};
+        Status known = 0;
+        if (!serverTakes(display_, [&] {
+                known = XGetWindowAttributes(display_, window, &attributes);
+                XSelectInput(display_, window, StructureNotifyMask);
+            }) || !known)
+            return std::nullopt;
+        given_ = window;
+        catchGivenWindowErrors(window);
+        return Monitor{"given window", 0, 0, attributes.width, attributes.height, true};
+    }
+
+    void adoptGiven(SDL_Window* window, NativeWindow native) override {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+        keepRunningOnLoss(info.info.x11.display);
+        XSelectInput(info.info.x11.display, native, givenWindowMask);
+        XFlush(info.info.x11.display);
+    }
+
+    bool givenWindowLost() override {
+        takeEvents();
+        return givenGone_ || givenWindowRefused();
+    }
+
 private:
+    // Takes in what the server sent without waiting for it: the layout's
+    // changes and the given window's destruction.
+    void takeEvents() {
+        if (connectionLost()) return;
+        while (XPending(display_) > 0) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            if (randrEvent_ >= 0 && event.type == randrEvent_ + RRScreenChangeNotify) {
+                XRRUpdateConfiguration(&event);
+                layoutChanged_ = true;
+            } else if (randrEvent_ >= 0 && event.type == randrEvent_ + RRNotify) {
+                layoutChanged_ = true;
+            } else if (event.type == ConfigureNotify && event.xconfigure.window == root_) {
+                layoutChanged_ = true;
+            } else if (event.type == DestroyNotify && given_ && event.xdestroywindow.window == given_) {
+                givenGone_ = true;
+            }
+        }
+    }
+
     // Name and class for the window list; a place the window manager keeps;
     // full screen and above the rest, as a window manager is asked before
     // the window maps.
@@ -161,6 +208,9 @@ private:
     Window root_;
     MonitorSources sources_;
     int randrEvent_ = -1;
+    bool layoutChanged_ = false;
+    Window given_ = 0;
+    bool givenGone_ = false;
     std::optional<bool> windowManager_;
     MonitorPowerWatch power_;
 };

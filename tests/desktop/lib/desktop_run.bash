@@ -1,10 +1,11 @@
 # Shared steps of the desktop tests: a private X server, a machine with the
 # product installed, the saver started in it, and the checks of its end.
 # Sourced by the tests; each test passes the mireval, mireval-setup and
-# mireval-mediagen programs as its arguments, then the test helper
-# xtest_absolute_motion (absolute XTest pointer motion to X Y).
+# mireval-mediagen programs as its arguments, then the test helpers
+# xtest_absolute_motion (absolute XTest pointer motion to X Y) and
+# window_giver (a window given to the saver, see helpers/window_giver.c).
 set -euo pipefail
-program=$1 setup=$2 mediagen=$3 absolute_motion=${4:-}
+program=$1 setup=$2 mediagen=$3 absolute_motion=${4:-} window_giver=${5:-}
 
 work=$(mktemp -d)
 xvfb_pid=
