@@ -37,8 +37,11 @@ LaunchRequest readLaunchRequest(int argc, char** argv, const char* windowVariabl
         }
         const std::optional<uint32_t> id = i + 1 < argc ? parseWindowId(argv[i + 1]) : std::nullopt;
         if (!id) {
-            request.error = std::string(windowSwitch) + " needs the id of a window (" + idForm + "), not " +
-                            (i + 1 < argc ? "\"" + std::string(argv[i + 1]) + "\"" : std::string("nothing"));
+            // Built by appending: GCC 12 sees a false overlap in "..." + std::string.
+            std::string given = "nothing";
+            if (i + 1 < argc) given = std::string("\"").append(argv[i + 1]).append("\"");
+            request.error = std::string(windowSwitch).append(" needs the id of a window (").append(idForm)
+                                .append("), not ").append(given);
             return request;
         }
         request.givenWindow = id;
@@ -48,8 +51,8 @@ LaunchRequest readLaunchRequest(int argc, char** argv, const char* windowVariabl
     if (request.givenWindow || !windowVariable || !*windowVariable || !runsSaver(request.arguments)) return request;
     request.givenWindow = parseWindowId(windowVariable);
     if (!request.givenWindow)
-        request.error = std::string("XSCREENSAVER_WINDOW=") + windowVariable + " is not the id of a window (" +
-                        idForm + ")";
+        request.error = std::string("XSCREENSAVER_WINDOW=").append(windowVariable)
+                            .append(" is not the id of a window (").append(idForm).append(")");
     return request;
 }
 

@@ -142,16 +142,22 @@ const uint16_t* SmoothScaler::scaledAcross(const ScaleSource& source, int row, i
     return across_[slot].data();
 }
 
-void SmoothScaler::scale(const ScaleSource& source, const ScaleTarget& target) {
+void SmoothScaler::scale(const ScaleSource& source, const ScaleTarget& target, std::span<const ScaleTarget> copies) {
     if (!placeInside(target) || source.width != sourceWidth_ || source.height != sourceHeight_) return;
+    for (const ScaleTarget& copy : copies)
+        if (!placeInside(copy)) return;
     acrossRow_[0] = acrossRow_[1] = -1;  // a new frame
     const size_t lanes = static_cast<size_t>(place_.width) * 4;
-    uint8_t* topLeft = target.pixels + static_cast<ptrdiff_t>(place_.y) * target.pitch + place_.x * 4;
+    const auto placeRow = [this](const ScaleTarget& in, int y) {
+        return in.pixels + static_cast<ptrdiff_t>(place_.y + y) * in.pitch + place_.x * 4;
+    };
     for (int y = 0; y < place_.height; ++y) {
         const RowTap& tap = rows_[y];
         const uint16_t* upper = scaledAcross(source, tap.first, -1);
         const uint16_t* lower = scaledAcross(source, tap.second, tap.first);
-        blendRows(upper, lower, tap.weight, topLeft + static_cast<ptrdiff_t>(y) * target.pitch, lanes);
+        uint8_t* row = placeRow(target, y);
+        blendRows(upper, lower, tap.weight, row, lanes);
+        for (const ScaleTarget& copy : copies) std::memcpy(placeRow(copy, y), row, lanes);
     }
 }
 

@@ -32,6 +32,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace platform::desktop {
@@ -71,7 +72,11 @@ public:
     bool fits(int sourceWidth, int sourceHeight, ScalePlace place) const;
     // Writes nothing for a source of another size, or a place that does not
     // lie inside the target.
-    void scale(const ScaleSource& source, const ScaleTarget& target);
+    void scale(const ScaleSource& source, const ScaleTarget& target) { scale(source, target, {}); }
+    // The same, and each scaled row copied at once into the same place of
+    // each of `copies` (of the target's size): a row copied while it is in
+    // the cache costs far less than a second scale or a later copy.
+    void scale(const ScaleSource& source, const ScaleTarget& target, std::span<const ScaleTarget> copies);
     void fillBars(const ScaleTarget& target) const;
 
     // Two neighbouring screen columns: the byte offset of the left one of

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "desktop/sdl/sdl_context.h"
 #include "desktop/server/display_server.h"
@@ -84,29 +85,42 @@ void CpuPresenter::barsIfExposed() {
     wholeWindow_ = true;
 }
 
-// A monitor of the twin's size shows the twin's scaled picture, copied row
-// by row: a copy costs less than a second scale.
-void CpuPresenter::uploadLike(const Presenter& scaled, const FrameView& frame, const FrameArea& changed) {
-    const auto* twin = dynamic_cast<const CpuPresenter*>(&scaled);
+bool CpuPresenter::takesCopyOf(const CpuPresenter& scaled) {
     uploaded_ = false;
-    if (!fitSurface()) return;
-    if (!twin || !twin->uploaded_ || twin->surfaceWidth_ != surfaceWidth_ || twin->surfaceHeight_ != surfaceHeight_ ||
-        twin->surface_->format->format != surface_->format->format) {
-        upload(frame, changed);
-        return;
-    }
+    if (!fitSurface()) return false;
+    if (surfaceWidth_ != scaled.surfaceWidth_ || surfaceHeight_ != scaled.surfaceHeight_ ||
+        surface_->format->format != scaled.surface_->format->format)
+        return false;
     barsIfExposed();
-    const int bytes = surface_->format->BytesPerPixel;
-    const size_t rowBytes = static_cast<size_t>(picture_.width) * bytes;
-    const ptrdiff_t across = static_cast<ptrdiff_t>(picture_.x) * bytes;
-    uint8_t* const topLeft =
-        static_cast<uint8_t*>(surface_->pixels) + static_cast<ptrdiff_t>(picture_.y) * surface_->pitch + across;
-    const uint8_t* const twinTopLeft = static_cast<const uint8_t*>(twin->surface_->pixels) +
-                                       static_cast<ptrdiff_t>(picture_.y) * twin->surface_->pitch + across;
-    for (int y = 0; y < picture_.height; ++y)
-        std::memcpy(topLeft + static_cast<ptrdiff_t>(y) * surface_->pitch,
-                    twinTopLeft + static_cast<ptrdiff_t>(y) * twin->surface_->pitch, rowBytes);
-    uploaded_ = true;
+    return true;
+}
+
+// The first presenter of a size scales the frame once, and each twin that
+// can takes every scaled row as it is made; any other twin scales for itself.
+void CpuPresenter::upload(const FrameView& frame, const FrameArea& changed, std::span<Presenter* const> twins) {
+    std::vector<ScaleTarget> copies;
+    std::vector<CpuPresenter*> copied;
+    std::vector<Presenter*> alone;
+    for (Presenter* twin : twins) {
+        auto* cpu = dynamic_cast<CpuPresenter*>(twin);
+        if (cpu && fitSurface() && cpu->takesCopyOf(*this)) {
+            copies.push_back(targetOf(cpu->surface_));
+            copied.push_back(cpu);
+        } else {
+            alone.push_back(twin);
+        }
+    }
+    uploaded_ = false;
+    if (fitSurface()) {
+        barsIfExposed();
+        const SourceLayout layout = frame.bitsPerPixel == 16 ? SourceLayout::rgb565 : SourceLayout::xrgb8888;
+        scaler_->scale({frame.pixels, frame.pitch, frame.width, frame.height, layout}, targetOf(surface_), copies);
+        uploaded_ = true;
+        for (CpuPresenter* twin : copied) twin->uploaded_ = true;
+    } else {
+        alone.insert(alone.end(), copied.begin(), copied.end());
+    }
+    for (Presenter* twin : alone) twin->upload(frame, changed);
 }
 
 void CpuPresenter::present() {

@@ -2,9 +2,9 @@
 // frame is scaled bilinearly (desktop/scale/smooth_scaler.h, made anew only
 // when the framebuffer changes size) straight into the window's 32-bit
 // framebuffer (SDL's window surface, shared memory on X11) at its
-// letterboxed place, and only that place is sent to the screen. A second
-// monitor of the same size copies the scaled picture from the first
-// (uploadLike). The black bars are drawn when the window is exposed or
+// letterboxed place, and only that place is sent to the screen. Monitors
+// of the same size share the scale: each scaled row is copied into the
+// twins' framebuffers while it is in the cache. The black bars are drawn when the window is exposed or
 // changes size, never per frame.
 //
 // SDL ties the mapping of mouse positions and steps into mode coordinates
@@ -33,7 +33,8 @@ public:
     static std::unique_ptr<CpuPresenter> create(SDL_Window* window, int width, int height, int bitsPerPixel);
     ~CpuPresenter() override;
     void upload(const FrameView& frame, const FrameArea& changed) override;
-    void uploadLike(const Presenter& scaled, const FrameView& frame, const FrameArea& changed) override;
+    using Presenter::upload;
+    void upload(const FrameView& frame, const FrameArea& changed, std::span<Presenter* const> twins) override;
     void present() override;
 
 private:
@@ -41,6 +42,8 @@ private:
     bool fitSurface();
     void drawBars();
     void barsIfExposed();
+    // Whether this presenter's framebuffer can take a copy of `scaled`'s picture.
+    bool takesCopyOf(const CpuPresenter& scaled);
     static int watchEvents(void* self, SDL_Event* event);
 
     SDL_Window* window_;

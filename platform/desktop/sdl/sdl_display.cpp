@@ -201,20 +201,22 @@ void DesktopDisplay::followLayout() {
     if (!queued_.empty()) queuedPending_ = true;
 }
 
-// The first window of each size scales the frame; the others of that size
-// take its scaled picture.
+// The frame is uploaded once per size of monitor: to the first window of
+// that size, with the others of that size as its twins.
 void DesktopDisplay::uploadAll(const FrameView& frame, const FrameArea& changed) {
+    std::vector<bool> done(windows_.size(), false);
+    std::vector<Presenter*> twins;
     for (size_t i = 0; i < windows_.size(); ++i) {
         Presenter* presenter = windows_[i]->presenter();
-        if (!presenter) continue;
-        const Presenter* scaled = nullptr;
-        for (size_t j = 0; j < i && !scaled; ++j)
-            if (windows_[j]->presenter() && sameSize(windows_[j]->covered().monitor, windows_[i]->covered().monitor))
-                scaled = windows_[j]->presenter();
-        if (scaled)
-            presenter->uploadLike(*scaled, frame, changed);
-        else
-            presenter->upload(frame, changed);
+        if (!presenter || done[i]) continue;
+        twins.clear();
+        for (size_t j = i + 1; j < windows_.size(); ++j)
+            if (!done[j] && windows_[j]->presenter() &&
+                sameSize(windows_[j]->covered().monitor, windows_[i]->covered().monitor)) {
+                twins.push_back(windows_[j]->presenter());
+                done[j] = true;
+            }
+        presenter->upload(frame, changed, twins);
     }
 }
 

@@ -8,11 +8,13 @@
 // last upload (the whole frame after a flip), and takes what it needs of
 // it; present() then puts it on the screen. The display calls upload()
 // under the lock it shares with drawing threads and present() after it.
-// With several monitors, the display uploads the frame to the first of
-// each size and hands the others of that size uploadLike() with it, which
-// may take the scaled picture from there instead of scaling it again; the
-// display then presents them all.
+// With several monitors, the display uploads the frame once per size: to
+// the first presenter of each size, with the others of that size as its
+// twins, which take the same picture (scaled once, where the presenter can
+// share it); the display then presents them all.
 #pragma once
+
+#include <span>
 
 #include "core/host/display.h"
 
@@ -22,8 +24,10 @@ class Presenter {
 public:
     virtual ~Presenter() = default;
     virtual void upload(const FrameView& frame, const FrameArea& changed) = 0;
-    virtual void uploadLike(const Presenter& scaled, const FrameView& frame, const FrameArea& changed) {
+    // By default each twin scales the frame itself.
+    virtual void upload(const FrameView& frame, const FrameArea& changed, std::span<Presenter* const> twins) {
         upload(frame, changed);
+        for (Presenter* twin : twins) twin->upload(frame, changed);
     }
     virtual void present() = 0;
 };
