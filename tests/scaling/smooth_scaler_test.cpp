@@ -164,6 +164,25 @@ TEST(SmoothScaler, WritesNothingForAFrameOfAnotherSizeOrAPlaceOutsideTheTarget) 
     for (uint8_t byte : target.bytes) ASSERT_EQ(byte, untouched);
 }
 
+// Same-size monitors share one scale: each copy holds exactly the picture
+// that the scaled target holds, and nothing of it lands outside the place.
+TEST(SmoothScaler, CopiesForSameSizeMonitorsMatchTheScaledPictureByteForByte) {
+    const Picture picture = testPicture(800, 600, 32);
+    Target alone(1920, 1080), scaled(1920, 1080), first(1920, 1080), second(1920, 1080);
+    SmoothScaler scaler(800, 600, {240, 0, 1440, 1080});
+    scaler.scale(picture.source(), alone.view());
+    const ScaleTarget copies[] = {first.view(), second.view()};
+    scaler.scale(picture.source(), scaled.view(), copies);
+    EXPECT_TRUE(scaled.bytes == alone.bytes);
+    EXPECT_TRUE(first.bytes == alone.bytes);
+    EXPECT_TRUE(second.bytes == alone.bytes);
+    // A copy whose place does not fit makes the whole call write nothing.
+    Target small(1024, 768), untouchedTarget(1920, 1080);
+    const ScaleTarget misfit[] = {small.view()};
+    scaler.scale(picture.source(), untouchedTarget.view(), misfit);
+    for (uint8_t byte : untouchedTarget.bytes) ASSERT_EQ(byte, untouched);
+}
+
 TEST(SmoothScaler, FitsOnlyItsOwnSizeAndPlace) {
     const SmoothScaler scaler(800, 600, {240, 0, 1440, 1080});
     EXPECT_TRUE(scaler.fits(800, 600, {240, 0, 1440, 1080}));
