@@ -93,3 +93,26 @@ wait_for_wayland_picture() {
   done
   fail "$1: no picture on the output (grey spread $spread)"
 }
+
+# Starts the installed saver with /s and waits until its picture is on the
+# output. SDL's Wayland driver shows it only through SDL's GL renderer.
+start_wayland_saver() {
+  MIREVAL_RENDERER=gpu "$installed" /s >"$work/saver.log" 2>&1 &
+  saver_pid=$!
+  wait_for_wayland_picture "the saver"
+}
+
+# The idle inhibitors sway lists for the saver's window: "none none" when
+# the window holds none.
+saver_idle_inhibitors() {
+  swaymsg -t get_tree | python3 -c '
+import json, sys
+pid = int(sys.argv[1])
+def walk(node):
+    if node.get("pid") == pid:
+        held = node.get("idle_inhibitors", {})
+        print(held.get("application"), held.get("user"), node.get("inhibit_idle"))
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        walk(child)
+walk(json.load(sys.stdin))' "$saver_pid"
+}
