@@ -3,7 +3,8 @@
 # compositor (headless sway, one 1280x720 output): the picture letterboxed
 # on the output in a screenshot, its window holding no idle inhibitor, and
 # a key or SIGTERM ending the run with exit 0 and the media under their
-# stored names.
+# stored names; the settings dialog, which SDL's Wayland driver shows only
+# through a dialog program (zenity), on standard error without one.
 source "$(dirname "$0")/lib/desktop_run.bash"
 source "$(dirname "$0")/lib/wayland_run.bash"
 install_product
@@ -36,4 +37,11 @@ for case in "${cases[@]}"; do
   expect_exit_within "the $what" 30 0
   expect_media_renamed_back
 done
-echo "Wayland saver: letterboxed on the output, no idle inhibitor, a key and SIGTERM end it with exit 0 and the names back"
+if ! command -v zenity >/dev/null; then
+  status=0
+  timeout 30 env -u MIREVAL_DIALOGS "$installed" /c >"$work/dialog.log" 2>&1 || status=$?
+  [ "$status" -eq 0 ] || fail "/c ended with $status: $(cat "$work/dialog.log")"
+  grep -q "Screensaver v2.1" "$work/dialog.log" && grep -q "answered: Close" "$work/dialog.log" ||
+    fail "/c did not fall back to standard error: $(cat "$work/dialog.log")"
+fi
+echo "Wayland saver: letterboxed on the output, no idle inhibitor, a key and SIGTERM end it with exit 0 and the names back; /c on standard error"
