@@ -3,6 +3,10 @@
 # when any is missing. Runs apt-get as root, or through sudo. xfonts-base: the
 # X core fonts, without which SDL's message boxes cannot show. ffmpeg and time:
 # the conversion benchmark only (the setup converts with the libraries).
+# libwayland-dev (with wayland-scanner from libwayland-bin), wayland-protocols
+# and plasma-wayland-protocols: the Wayland protocols, generated at build
+# time. sway, grim and wtype: the Wayland tests' headless compositor, its
+# screenshots and its virtual keyboard.
 set -euo pipefail
 
 packages=(
@@ -14,6 +18,8 @@ packages=(
   xfonts-base
   xvfb xdotool x11-utils x11-xserver-utils imagemagick xdg-utils python3
   ffmpeg time
+  libwayland-dev libwayland-bin wayland-protocols plasma-wayland-protocols
+  sway grim wtype
 )
 
 missing=()

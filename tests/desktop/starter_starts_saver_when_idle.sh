@@ -3,8 +3,8 @@
 # autostart entry, it starts the installed saver after the X server's
 # timeout without input, again after the next idle time, and not while
 # screen saving is off or system.ini names no existing file. A second
-# starter exits at once, a Wayland session is refused, and the starter's
-# start is the logon.
+# starter exits at once, a Wayland session whose compositor cannot be
+# reached is refused, and the starter's start is the logon.
 source "$(dirname "$0")/lib/desktop_run.bash"
 starter_pid=
 stop_starter() {
@@ -39,7 +39,7 @@ if nm -D --undefined-only "$starter" | grep -E 'XResetScreenSaver|XScreenSaverSu
 fi
 
 start_x_server
-WAYLAND_DISPLAY=wayland-0 "$starter" --machine "$MIREVAL_MACHINE" 2>"$work/wayland.log" && fail "started in a Wayland session"
+WAYLAND_DISPLAY=$work/no-compositor "$starter" --machine "$MIREVAL_MACHINE" 2>"$work/wayland.log" && fail "started in a Wayland session"
 grep -q "Wayland session" "$work/wayland.log" || fail "no word about Wayland: $(cat "$work/wayland.log")"
 
 export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0

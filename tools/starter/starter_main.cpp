@@ -1,13 +1,19 @@
 // mireval-starter: the idle starter of the desktop host. It plays the part of
 // the system that starts the screen saver: run at each desktop login (the
 // setup's --autostart registers it), it runs the machine's logon, then waits
-// for the X server's idle timeout and starts the screen saver that the
+// for the session's idle timeout and starts the screen saver that the
 // machine's system.ini names, with /s.
 //
 //   mireval-starter [--machine DIR]   the machine folder; else $MIREVAL_MACHINE
 //                                     or the default machine folder
 //
-// A second starter in the same X session exits at once with 0. A logon that
+// In an X11 session the X server keeps the idle time and the timeout. In a
+// Wayland session (also with an X compatibility server reachable, whose idle
+// counter does not see Wayland input) the compositor's idle protocol keeps
+// the time and the timeout is the machine's system-settings.txt, followed as
+// it changes; a compositor without an idle protocol gets one line and the
+// starter exits with 1. A second starter in the same session exits at once
+// with 0. A logon that
 // finds the screen saver uninstalled removes the starter's autostart entry and
 // its copy in the machine folder, and the starter exits with 0. SIGTERM,
 // SIGINT or SIGHUP end it, and a screen saver it started with it.
@@ -15,19 +21,23 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <memory>
 #include <string>
 
 #include "desktop/linux/standard_streams.h"
 #include "desktop/sdl/desktop_machine.h"
+#include "desktop/wayland/wayland_idle_watch.h"
+#include "desktop/wayland/wayland_session.h"
 #include "desktop/x11/x11_idle_watch.h"
 #include "logon/logon.h"
+#include "saved_timeout.h"
 #include "saver_launch.h"
 #include "setup/autostart.h"
 
 namespace {
 
 using platform::desktop::IdleWatch;
+using platform::desktop::WaylandIdleWatch;
 
 constexpr int reapInterval = 250;  // ms between looks at an ended saver
 
@@ -42,10 +52,60 @@ void catchStopSignals() {
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
-bool isWaylandSession() {
-    const char* type = std::getenv("XDG_SESSION_TYPE");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (type && std::strcmp(type, "wayland") == 0) || (wayland && *wayland);
+// The session's idle time: the X server's or the compositor's.
+struct SessionWatch {
+    std::unique_ptr<IdleWatch> x11;
+    std::unique_ptr<WaylandIdleWatch> wayland;
+};
+
+// Opens the session's watch; false with the exit code when the starter
+// must not run.
+bool openSessionWatch(SessionWatch& watch, int& exitCode) {
+    if (platform::desktop::isWaylandSession()) {
+        WaylandIdleWatch::Opened opened;
+        platform::desktop::IdleProtocol protocol;
+        watch.wayland = WaylandIdleWatch::open(opened, protocol);
+        if (watch.wayland) {
+            std::fprintf(stderr, "mireval-starter: Wayland session, idle protocol %s\n",
+                         platform::desktop::idleProtocolName(protocol));
+            return true;
+        }
+        exitCode = opened == WaylandIdleWatch::Opened::AlreadyWatched ? 0 : 1;
+        std::fprintf(stderr, "mireval-starter: %s%s\n", exitCode ? "cannot run: " : "", describe(opened).c_str());
+        return false;
+    }
+    IdleWatch::Opened opened;
+    watch.x11 = IdleWatch::open(opened);
+    if (watch.x11) return true;
+    exitCode = opened == IdleWatch::Opened::AlreadyWatched ? 0 : 1;
+    std::fprintf(stderr, "mireval-starter: %s%s\n", exitCode ? "cannot run: " : "", describe(opened).c_str());
+    return false;
+}
+
+void watchX11(IdleWatch& watch, starter::SaverLaunch& launch) {
+    while (!stopRequested) {
+        if (watch.wait(reapInterval) == IdleWatch::Event::IdleStarted) launch.startIfDue();
+        launch.reap();
+    }
+}
+
+// The timeout is looked at between waits, so a change made by a run's end
+// or by hand takes effect within a quarter of a second.
+void watchWayland(WaylandIdleWatch& watch, starter::SaverLaunch& launch, starter::SavedTimeout& timeout) {
+    while (!stopRequested) {
+        const int seconds = timeout.seconds();
+        if (seconds != watch.timeout()) {
+            watch.arm(seconds);
+            std::fprintf(stderr, "mireval-starter: timeout %d s\n", watch.timeout());
+        }
+        const WaylandIdleWatch::Event event = watch.wait(reapInterval);
+        if (event == WaylandIdleWatch::Event::Lost) {
+            std::fprintf(stderr, "mireval-starter: the compositor has gone\n");
+            return;
+        }
+        if (event == WaylandIdleWatch::Event::IdleStarted) launch.startIfDue();
+        launch.reap();
+    }
 }
 
 int usage(const char* problem) {
@@ -63,23 +123,9 @@ int main(int argc, char** argv) {
         if (option == "--machine" && i + 1 < argc) machineFolder = argv[++i];
         else return usage(("unknown or incomplete option " + option).c_str());
     }
-    if (isWaylandSession()) {
-        std::fprintf(stderr,
-                     "mireval-starter: this is a Wayland session; the idle starter runs only in an X11 session "
-                     "for now, so the screen saver will not start by itself\n");
-        return 1;
-    }
-
-    IdleWatch::Opened opened;
-    std::unique_ptr<IdleWatch> watch = IdleWatch::open(opened);
-    if (opened == IdleWatch::Opened::AlreadyWatched) {
-        std::fprintf(stderr, "mireval-starter: %s\n", describe(opened).c_str());
-        return 0;
-    }
-    if (!watch) {
-        std::fprintf(stderr, "mireval-starter: cannot run: %s\n", describe(opened).c_str());
-        return 1;
-    }
+    SessionWatch watch;
+    int exitCode = 0;
+    if (!openSessionWatch(watch, exitCode)) return exitCode;
     platform::desktop::DesktopMachine desktop(machineFolder);
     // After the machine: its host takes the signals for a saver's run.
     catchStopSignals();
@@ -93,13 +139,15 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "mireval-starter: removed %s\n", path.c_str());
         return 0;
     }
+    starter::SavedTimeout savedTimeout(machineFolder);
+    const int timeout = watch.x11 ? watch.x11->timeout() : savedTimeout.seconds();
     std::fprintf(stderr, "mireval-starter: logon ran %zu RunOnce command(s), left %zu alone; watching (timeout %d s)\n",
-                 logon.ran.size(), logon.leftAlone.size(), watch->timeout());
+                 logon.ran.size(), logon.leftAlone.size(), timeout);
 
-    while (!stopRequested) {
-        if (watch->wait(reapInterval) == IdleWatch::Event::IdleStarted) launch.startIfDue();
-        launch.reap();
-    }
+    if (watch.x11)
+        watchX11(*watch.x11, launch);
+    else
+        watchWayland(*watch.wayland, launch, savedTimeout);
     launch.end();
     std::fprintf(stderr, "mireval-starter: stopped\n");
     return 0;

@@ -8,9 +8,31 @@ namespace platform::desktop {
 
 namespace {
 
-SDL_Window* sdlMadeWindow(Uint32 sdlFlags, int width, int height) {
+// SDL's display at the monitor's place; -1 for none.
+int sdlDisplayAt(const Monitor& monitor) {
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && bounds.x == monitor.x && bounds.y == monitor.y) return i;
+    }
+    return -1;
+}
+
+// On the monitor's own display where SDL has one (a compositor's output),
+// else, for the window that takes the input, on SDL's first display. Where
+// the server lists monitors but makes no windows (a compositor), the window
+// is made for GL from the start where it can be: SDL's GL renderer would
+// otherwise make it again, and a window made again there loses its full
+// screen or never shows what is presented on it.
+SDL_Window* sdlMadeWindow(const Monitor& monitor, bool takesInput, Uint32 sdlFlags, int width, int height) {
+    int display = sdlDisplayAt(monitor);
+    if (display < 0 && !takesInput) return nullptr;
+    if (display < 0) display = 0;
     SDL_Rect screen{0, 0, width, height};
-    if (SDL_GetDisplayBounds(0, &screen) != 0) screen = SDL_Rect{0, 0, width, height};
+    if (SDL_GetDisplayBounds(display, &screen) != 0) screen = SDL_Rect{0, 0, width, height};
+    if (!displayServer().monitors().empty())
+        if (SDL_Window* window = SDL_CreateWindow("Mireval 2", screen.x, screen.y, screen.w, screen.h,
+                                                  sdlFlags | SDL_WINDOW_OPENGL))
+            return window;
     return SDL_CreateWindow("Mireval 2", screen.x, screen.y, screen.w, screen.h, sdlFlags);
 }
 
@@ -28,8 +50,8 @@ std::unique_ptr<MonitorWindow> MonitorWindow::open(const CoveredMonitor& covered
             return nullptr;
         }
         server.adopt(window, native);
-    } else if (takesInput) {
-        window = sdlMadeWindow(sdlFlags, width, height);
+    } else {
+        window = sdlMadeWindow(covered.monitor, takesInput, sdlFlags, width, height);
     }
     if (!window) return nullptr;
     std::unique_ptr<MonitorWindow> opened(new MonitorWindow(covered, window, native));

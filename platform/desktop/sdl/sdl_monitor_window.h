@@ -1,7 +1,9 @@
 // One monitor's window: made by the display server over the monitor and
 // adopted by SDL, or, where the display server makes no windows (SDL's
-// offscreen or dummy driver), made by SDL over its first display; or a
-// window another program gave, adopted as it is and never destroyed. A
+// offscreen or dummy driver, a Wayland compositor), made by SDL full screen
+// on the SDL display at the monitor's place (the input's window on SDL's
+// first display where none is there); or a window another program gave,
+// adopted as it is and never destroyed. A
 // picture monitor's window has a presenter; a black one has only a
 // software renderer of the mode's logical size, never drawn with, so that
 // SDL maps its pointer into mode coordinates as on the others; its black is

@@ -15,7 +15,8 @@
 // driver, no video at all) the host has NoDisplayServer: no monitors, no
 // windows of its own, nothing ever lost, no window manager, no direct
 // rendering, no power changes; the display then lets SDL make one window.
-// A Wayland entry joins the table in its own time.
+// The Wayland entry lists the compositor's outputs but makes no windows
+// (createWindow answers 0): SDL makes one on each monitor's display.
 //
 // A window another program gave (launch/given_window.h) is drawn into in
 // place of windows of the host's own: the server watches it and tells when
@@ -101,6 +102,9 @@ struct DisplayServerCandidate {
 // server's folder).
 void prepareX11DisplayServer();
 std::unique_ptr<DisplayServer> openX11DisplayServer();
+// The compositor's outputs; SDL makes the windows (wayland/).
+void prepareWaylandDisplayServer();
+std::unique_ptr<DisplayServer> openWaylandDisplayServer();
 
 // The entry of `table` named `videoDriver` (case aside); null for none.
 const DisplayServerCandidate* chooseDisplayServer(std::span<const DisplayServerCandidate> table,

@@ -9,6 +9,7 @@ namespace {
 // The servers the host can work with, by SDL's name for each.
 const DisplayServerCandidate displayServers[] = {
     {"x11", &prepareX11DisplayServer, &openX11DisplayServer},
+    {"wayland", &prepareWaylandDisplayServer, &openWaylandDisplayServer},
 };
 
 }  // namespace

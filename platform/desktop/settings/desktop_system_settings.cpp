@@ -5,8 +5,11 @@ namespace platform::desktop {
 namespace {
 
 // Tried in order; the first that opens holds its settings for the machine's
-// life. A Wayland compositor's idle protocol would join here.
+// life. A Wayland session's comes first: there the idle starter watches the
+// compositor's idle time with the timeout from the file, and an X
+// compatibility server's own timeout would never be seen by it.
 const SettingsServerCandidate settingsServers[] = {
+    {"wayland", &openWaylandSessionSettings},
     {"x11", &openX11SaverSettings},
 };
 

@@ -1,8 +1,9 @@
 // Desktop system settings: what SystemParametersInfoA reads and writes.
 //
-// - A settings server, the first of the candidates that opens (today the X
-//   server: its saver timeout, and DPMS's power-off flag and timeout where
-//   the server has it), answers the settings it holds.
+// - A settings server, the first of the candidates that opens, answers the
+//   settings it holds: in a Wayland session none (the file keeps them all,
+//   also with an X server reachable), else the X server's saver timeout and
+//   DPMS's power-off flag and timeout where the server has it.
 // - The screen-saver active flag is always kept in the file: X has no switch
 //   of its own apart from the timeout (0 means off), which the flag must not
 //   destroy.

@@ -33,5 +33,8 @@ struct SettingsServerCandidate {
 // The X server's saver timeout and, where it has DPMS, the monitor
 // power-off flag and timeout; null when $DISPLAY is unset or does not open.
 std::unique_ptr<SettingsServer> openX11SaverSettings();
+// A Wayland session's: holds nothing, so that the file keeps every setting;
+// null outside a Wayland session (wayland/wayland_session.h).
+std::unique_ptr<SettingsServer> openWaylandSessionSettings();
 
 }  // namespace platform::desktop
