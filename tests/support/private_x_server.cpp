@@ -20,8 +20,10 @@ PrivateXServer::PrivateXServer() {
         // Xvfb writes the display number it chose to the descriptor it is given.
         close(fds[0]);
         std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
+        // -noreset: a server that resets as its last client goes refuses a
+        // client that connects meanwhile, which a loaded machine makes likely.
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", "1024x768x24", "-nolisten",
+               "tcp", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);

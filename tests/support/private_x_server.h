@@ -1,5 +1,6 @@
 // A private X server (Xvfb) for a test that needs one: started on a free
 // display number, named in $DISPLAY for the test's lifetime, stopped after.
+// It keeps its settings when its last client goes (-noreset).
 #pragma once
 
 #include <string>

@@ -72,8 +72,6 @@ TEST_F(SessionSettings, TheTimeoutLivesInTheFileInAWaylandSessionEvenWithAnXServ
         if (c.waylandDisplay) setenv("WAYLAND_DISPLAY", c.waylandDisplay, 1);
         if (c.sessionType) setenv("XDG_SESSION_TYPE", c.sessionType, 1);
         seconds += 60;
-        // Open while the server is asked: Xvfb resets its settings when its
-        // last client goes.
         DesktopSystemSettings settings(folder);
         ASSERT_TRUE(settings.set(SystemSetting::ScreenSaveTimeout, seconds));
         int seen = -1;
