@@ -2,7 +2,8 @@
 # Installs the Debian packages the build, the tests and the desktop host need,
 # when any is missing. Runs apt-get as root, or through sudo. xfonts-base: the
 # X core fonts, without which SDL's message boxes cannot show. ffmpeg and time:
-# the conversion benchmark only (the setup converts with the libraries).
+# the conversion benchmark, and the source video of the desktop test of a
+# converted video (the setup itself converts with the libraries).
 # libwayland-dev (with wayland-scanner from libwayland-bin), wayland-protocols
 # and plasma-wayland-protocols: the Wayland protocols, generated at build
 # time. sway, grim and wtype: the Wayland tests' headless compositor, its
