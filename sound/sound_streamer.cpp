@@ -142,7 +142,10 @@ bool resumeAfterUnaskedStop(HRESULT& result) {
         streamer.streamBuffer->GetStatus(&status);
     } while (!(status & DSBSTATUS_BUFFERLOST));
     if (streamer.stopRequested) return false;
-    streamer.streamBuffer->Play(0, 0, DSBPLAY_LOOPING);
+    // Played again as at the start: while the device is still gone the play
+    // answers lost and is tried again, or the sound would never come back.
+    // Any other answer is not looked at.
+    playLooping();
     return true;
 }
 
