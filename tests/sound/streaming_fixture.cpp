@@ -36,7 +36,9 @@ void StreamingTest::startAndWaitForPlayback() {
 void StreamingTest::play(uint32_t ms) {
     for (uint32_t t = 0; t < ms; t += step) {
         sim.clock.advance(step);
-        ASSERT_TRUE(sim.audio.catchUp());
+        // The device may itself wait out its patience for a program whose
+        // buffer is not playing (lost, not yet played again): allow that.
+        ASSERT_TRUE(sim.audio.catchUp(sim.audio.patience.load() + 5000));
     }
 }
 

@@ -46,8 +46,8 @@ uint32_t widen565(uint16_t v) {
 // One screen row from the two frame rows around it, 8.8 fixed point in,
 // bytes out. The products' high halves (one instruction per eight lanes)
 // lose at most 2/256 of a level.
-__attribute__((target_clones("avx2", "default"))) void blendRows(const uint16_t* upper, const uint16_t* lower,
-                                                                uint16_t weight, uint8_t* out, size_t count) {
+[[gnu::always_inline]] inline void blendRowsBody(const uint16_t* upper, const uint16_t* lower, uint16_t weight,
+                                               uint8_t* out, size_t count) {
     if (weight == 0) {
         for (size_t i = 0; i < count; ++i) out[i] = static_cast<uint8_t>((upper[i] + 128u) >> 8);
         return;
@@ -58,6 +58,58 @@ __attribute__((target_clones("avx2", "default"))) void blendRows(const uint16_t*
         const uint16_t b = static_cast<uint16_t>((uint32_t{lower[i]} * wl) >> 16);
         out[i] = static_cast<uint8_t>((a + b + 128u) >> 8);
     }
+}
+
+// Each kernel is compiled twice, plainly and for AVX2, and the one for the
+// machine is picked once. An explicit choice rather than an ifunc: an ifunc's
+// resolver runs before the sanitizers' runtimes are up.
+__attribute__((target("avx2"))) void blendRowsAvx2(const uint16_t* upper, const uint16_t* lower, uint16_t weight,
+                                                   uint8_t* out, size_t count) {
+    blendRowsBody(upper, lower, weight, out, count);
+}
+
+void blendRowsPlain(const uint16_t* upper, const uint16_t* lower, uint16_t weight, uint8_t* out, size_t count) {
+    blendRowsBody(upper, lower, weight, out, count);
+}
+
+[[gnu::always_inline]] inline void scaleRowAcrossBody(const std::vector<SmoothScaler::ColumnPair>& columns,
+                                                      const uint8_t* sourceRow, uint16_t* out) {
+    for (const SmoothScaler::ColumnPair& pair : columns) {
+        uint64_t pixels[2];
+        std::memcpy(&pixels[0], sourceRow + pair.left[0], 8);
+        std::memcpy(&pixels[1], sourceRow + pair.left[1], 8);
+        Bytes16 bytes;
+        std::memcpy(&bytes, pixels, sizeof bytes);
+        Lanes16 weights;
+        std::memcpy(&weights, pair.weight, sizeof weights);
+        const Lanes16 products = __builtin_convertvector(bytes, Lanes16) * weights;
+        const Lanes8 firsts = __builtin_shufflevector(products, products, 0, 1, 2, 3, 8, 9, 10, 11);
+        const Lanes8 seconds = __builtin_shufflevector(products, products, 4, 5, 6, 7, 12, 13, 14, 15);
+        const Lanes8 blended = firsts + seconds;
+        std::memcpy(out, &blended, sizeof blended);
+        out += 8;
+    }
+}
+
+__attribute__((target("avx2"))) void scaleRowAcrossAvx2(const std::vector<SmoothScaler::ColumnPair>& columns,
+                                                        const uint8_t* sourceRow, uint16_t* out) {
+    scaleRowAcrossBody(columns, sourceRow, out);
+}
+
+void scaleRowAcrossPlain(const std::vector<SmoothScaler::ColumnPair>& columns, const uint8_t* sourceRow,
+                         uint16_t* out) {
+    scaleRowAcrossBody(columns, sourceRow, out);
+}
+
+struct Kernels {
+    void (*blendRows)(const uint16_t*, const uint16_t*, uint16_t, uint8_t*, size_t);
+    void (*scaleRowAcross)(const std::vector<SmoothScaler::ColumnPair>&, const uint8_t*, uint16_t*);
+};
+
+const Kernels& kernels() {
+    static const Kernels chosen = __builtin_cpu_supports("avx2") ? Kernels{blendRowsAvx2, scaleRowAcrossAvx2}
+                                                                 : Kernels{blendRowsPlain, scaleRowAcrossPlain};
+    return chosen;
 }
 
 }  // namespace
@@ -106,23 +158,8 @@ bool SmoothScaler::placeInside(const ScaleTarget& target) const {
 // 8.8 fixed point per lane: weights out of 256 keep a * (256 - w) + b * w
 // within 16 bits. Two screen pixels an iteration: their four frame pixels
 // in two loads, one multiply, and the two halves of each pair added.
-__attribute__((target_clones("avx2", "default"))) void SmoothScaler::scaleRowAcross(const uint8_t* sourceRow,
-                                                                                   uint16_t* out) const {
-    for (const ColumnPair& pair : columns_) {
-        uint64_t pixels[2];
-        std::memcpy(&pixels[0], sourceRow + pair.left[0], 8);
-        std::memcpy(&pixels[1], sourceRow + pair.left[1], 8);
-        Bytes16 bytes;
-        std::memcpy(&bytes, pixels, sizeof bytes);
-        Lanes16 weights;
-        std::memcpy(&weights, pair.weight, sizeof weights);
-        const Lanes16 products = __builtin_convertvector(bytes, Lanes16) * weights;
-        const Lanes8 firsts = __builtin_shufflevector(products, products, 0, 1, 2, 3, 8, 9, 10, 11);
-        const Lanes8 seconds = __builtin_shufflevector(products, products, 4, 5, 6, 7, 12, 13, 14, 15);
-        const Lanes8 blended = firsts + seconds;
-        std::memcpy(out, &blended, sizeof blended);
-        out += 8;
-    }
+void SmoothScaler::scaleRowAcross(const uint8_t* sourceRow, uint16_t* out) const {
+    kernels().scaleRowAcross(columns_, sourceRow, out);
 }
 
 // Keeps the last two frame rows scaled across, never replacing the one
@@ -156,7 +193,7 @@ void SmoothScaler::scale(const ScaleSource& source, const ScaleTarget& target, s
         const uint16_t* upper = scaledAcross(source, tap.first, -1);
         const uint16_t* lower = scaledAcross(source, tap.second, tap.first);
         uint8_t* row = placeRow(target, y);
-        blendRows(upper, lower, tap.weight, row, lanes);
+        kernels().blendRows(upper, lower, tap.weight, row, lanes);
         for (const ScaleTarget& copy : copies) std::memcpy(placeRow(copy, y), row, lanes);
     }
 }
