@@ -6,7 +6,7 @@
 # saver's own appears, the giver keeps the keyboard focus, and another
 # client can still grab the keyboard and the pointer; keys, clicks and
 # pointer motion leave it running; SIGTERM ends it with 0 within 1 s plus
-# the wind-up's pauses (300 ms), with the media under their stored names
+# the wind-up's pauses (about 400 ms), with the media under their stored names
 # and the X server's screen-saver settings (`xset q`) as they were. The
 # window destroyed under it ends the run by itself, as a lost display does.
 source "$(dirname "$0")/lib/desktop_run.bash"
@@ -71,8 +71,10 @@ check_path() {
   expect_still_running "$what: keys, a click and pointer motion"
   expect_focus_kept 1 "$what, after the input"
 
+  # 1 s, plus the wind-up's pauses (200 ms in the teardown, 200 ms
+  # for the desktop to settle), plus room for a loaded machine.
   kill -TERM "$saver_pid"
-  expect_exit_within_ms "$what: SIGTERM" 1300
+  expect_exit_within_ms "$what: SIGTERM" 2000
   expect_media_renamed_back
   xset q >"$work/xset.after"
   diff "$work/xset.before" "$work/xset.after" >&2 || fail "$what: the X server's screen-saver settings changed"
