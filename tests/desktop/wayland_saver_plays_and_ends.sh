@@ -12,8 +12,8 @@ start_compositor
 keep_a_keyboard
 
 # 800x600 on 1280x720: 960x720 at x 160, black bars of 160 on each side.
-# Mean grey of a part of the screenshot.
-mean_of() { convert "$work/shot.png" -crop "$1" +repage -colorspace Gray -format '%[fx:mean]' info:; }
+# Mean grey of a part of the screenshot the wait for the picture took.
+mean_of() { convert "$work/first.png" -crop "$1" +repage -colorspace Gray -format '%[fx:mean]' info:; }
 expect_letterboxed() {
   wait_for_wayland_picture "$1"
   local left right inside

@@ -100,14 +100,7 @@ public:
         XFlush(display_);
     }
 
-    void adopt(SDL_Window* window, NativeWindow native) override {
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-        keepRunningOnLoss(info.info.x11.display);
-        XSelectInput(info.info.x11.display, native, sdlInputMask);
-        XFlush(info.info.x11.display);
-    }
+    void adopt(SDL_Window* window, NativeWindow native) override { selectOnSdlConnection(window, native, sdlInputMask); }
 
     void destroyWindow(NativeWindow window) override {
         if (connectionLost() || !window) return;
@@ -143,12 +136,7 @@ public:
     }
 
     void adoptGiven(SDL_Window* window, NativeWindow native) override {
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-        keepRunningOnLoss(info.info.x11.display);
-        XSelectInput(info.info.x11.display, native, givenWindowMask);
-        XFlush(info.info.x11.display);
+        selectOnSdlConnection(window, native, givenWindowMask);
     }
 
     bool givenWindowLost() override {
@@ -157,6 +145,17 @@ public:
     }
 
 private:
+    // SDL's own connection hears `mask` on a window it adopted, and keeps
+    // the process running if that connection is lost.
+    static void selectOnSdlConnection(SDL_Window* window, NativeWindow native, long mask) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+        keepRunningOnLoss(info.info.x11.display);
+        XSelectInput(info.info.x11.display, native, mask);
+        XFlush(info.info.x11.display);
+    }
+
     // Takes in what the server sent without waiting for it: the layout's
     // changes and the given window's destruction.
     void takeEvents() {

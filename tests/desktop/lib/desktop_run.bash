@@ -58,13 +58,15 @@ screen_spread() {
 }
 
 # Waits (up to 60 s, for a loaded machine) until the running saver has its
-# video on the screen; $1 names the run in a failure.
+# video on the screen; $1 names the run in a failure. $2 is the command that
+# screenshots and measures (screen_spread), $3 the least spread (0.02); the
+# last screenshot stays in $work/first.png.
 wait_for_picture() {
-  local what=${1:-the saver} spread=0
+  local what=${1:-the saver} measure=${2:-screen_spread} least=${3:-0.02} spread=0
   for _ in $(seq 120); do
     kill -0 "$saver_pid" 2>/dev/null || fail "$what ended by itself"
-    spread=$(screen_spread "$work/first.png")
-    awk -v s="$spread" 'BEGIN { exit !(s > 0.02) }' && return 0
+    spread=$("$measure" "$work/first.png")
+    awk -v s="$spread" -v least="$least" 'BEGIN { exit !(s > least) }' && return 0
     sleep 0.5
   done
   fail "no picture on the screen from $what (deviation $spread)"

@@ -84,15 +84,7 @@ wayland_screen_spread() {
 
 # Waits (up to 60 s) until the output shows more than a flat colour, while
 # the saver runs.
-wait_for_wayland_picture() {
-  for _ in $(seq 120); do
-    kill -0 "$saver_pid" 2>/dev/null || fail "$1 ended by itself"
-    spread=$(wayland_screen_spread "$work/shot.png")
-    awk -v s="$spread" 'BEGIN { exit !(s > 0.05) }' && return 0
-    sleep 0.5
-  done
-  fail "$1: no picture on the output (grey spread $spread)"
-}
+wait_for_wayland_picture() { wait_for_picture "$1" wayland_screen_spread 0.05; }
 
 # Starts the installed saver with /s and waits until its picture is on the
 # output. SDL's Wayland driver shows it only through SDL's GL renderer.
