@@ -106,16 +106,23 @@ struct MissingCase {
     int opened;  // what both calls return
 };
 
-class MissingPart : public WaveVolumeTest, public ::testing::WithParamInterface<MissingCase> {};
+class MissingPart : public WaveVolumeTest, public ::testing::WithParamInterface<MissingCase> {
+protected:
+    // The sim mixer with the case's part missing, over a line at 30000, 20000.
+    void configureCase() {
+        const MissingCase& c = GetParam();
+        platform::WaveMixerSetup setup = line({30000, 20000});
+        setup.hasMixer = c.hasMixer;
+        setup.opens = c.opens;
+        setup.hasVolumeControl = c.hasControl;
+        setup.controlDisabled = c.disabled;
+        configure(setup);
+    }
+};
 
 TEST_P(MissingPart, ChangesNothing) {
     const MissingCase& c = GetParam();
-    platform::WaveMixerSetup setup = line({30000, 20000});
-    setup.hasMixer = c.hasMixer;
-    setup.opens = c.opens;
-    setup.hasVolumeControl = c.hasControl;
-    setup.controlDisabled = c.disabled;
-    configure(setup);
+    configureCase();
     EXPECT_EQ(raiseWaveVolume(window, &saved), c.opened);
     EXPECT_EQ(saved.count, 0u);
     EXPECT_EQ(restoreWaveVolume(window, saved), c.opened);
@@ -126,13 +133,7 @@ TEST_P(MissingPart, ChangesNothing) {
 // before it returns: its window hears the open, then the close of the same
 // device, and the device is no longer open.
 TEST_P(MissingPart, EachWaveOutOpenIsMatchedByItsClose) {
-    const MissingCase& c = GetParam();
-    platform::WaveMixerSetup setup = line({30000, 20000});
-    setup.hasMixer = c.hasMixer;
-    setup.opens = c.opens;
-    setup.hasVolumeControl = c.hasControl;
-    setup.controlDisabled = c.disabled;
-    configure(setup);
+    configureCase();
     received.clear();
     devices.clear();
     raiseWaveVolume(window, &saved);
