@@ -61,8 +61,12 @@ bool sameSize(const Monitor& a, const Monitor& b) { return a.width == b.width &&
 
 }  // namespace
 
+// The primary's window may get the renderer that decides the path; the
+// others get one only on the GPU path.
 std::unique_ptr<MonitorWindow> DesktopDisplay::openWindow(const CoveredMonitor& covered, bool takesInput) const {
-    auto opened = MonitorWindow::open(covered, takesInput, sdlWindowFlags, width_, height_);
+    const bool forGl = takesInput ? rendererWorthProbing(std::getenv("MIREVAL_RENDERER"), serverRendering())
+                                  : covered.role == MonitorRole::picture && presentation_ == Presentation::gpu;
+    auto opened = MonitorWindow::open(covered, takesInput, forGl, sdlWindowFlags, width_, height_);
     if (!opened) return nullptr;
     if (covered.role == MonitorRole::picture && !takesInput &&
         !opened->makePresenter([this](SDL_Window* window) { return makePresenter(window); }))
@@ -140,7 +144,7 @@ bool DesktopDisplay::choosePresenter(MonitorWindow& primary) {
 
 // The other monitors' presenters, on the path the primary's took.
 std::unique_ptr<Presenter> DesktopDisplay::makePresenter(SDL_Window* window) const {
-    if (presentation_ == Presentation::cpu) return CpuPresenter::create(window, width_, height_, bitsPerPixel_);
+    if (presentation_ == Presentation::cpu) return CpuPresenter::create(window, width_, height_);
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, rendererFlags_);
     if (!renderer) return nullptr;
     return GpuPresenter::create(renderer, width_, height_, bitsPerPixel_);

@@ -7,6 +7,7 @@
 #include "core/machine.h"
 #include "desktop/sdl/sdl_context.h"
 #include "desktop/sdl/sdl_display.h"
+#include "desktop/sdl/mode_mapping.h"
 #include "desktop/sdl/sdl_key_map.h"
 #include "desktop/server/display_server.h"
 #include "input/mouse_feed.h"
@@ -66,14 +67,24 @@ ModePosition pointerInMode(SDL_Window* window) {
     SDL_GetGlobalMouseState(&globalX, &globalY);
     SDL_GetWindowPosition(window, &windowX, &windowY);
     float x = static_cast<float>(globalX - windowX), y = static_cast<float>(globalY - windowY);
-    if (SDL_Renderer* renderer = SDL_GetRenderer(window))
+    if (SDL_Renderer* renderer = SDL_GetRenderer(window)) {
         SDL_RenderWindowToLogical(renderer, globalX - windowX, globalY - windowY, &x, &y);
+    } else if (const ModeMapping* mapping = ModeMapping::of(window)) {
+        const ModePoint at = mapping->toMode(globalX - windowX, globalY - windowY);
+        x = at.x;
+        y = at.y;
+    }
     return ModePosition{x, y};
 }
 
 void modeSize(SDL_Window* window, int& width, int& height) {
     width = height = 0;
-    if (SDL_Renderer* renderer = SDL_GetRenderer(window)) SDL_RenderGetLogicalSize(renderer, &width, &height);
+    if (SDL_Renderer* renderer = SDL_GetRenderer(window)) {
+        SDL_RenderGetLogicalSize(renderer, &width, &height);
+    } else if (const ModeMapping* mapping = ModeMapping::of(window)) {
+        width = mapping->modeWidth();
+        height = mapping->modeHeight();
+    }
     if (width <= 0 || height <= 0) SDL_GetWindowSize(window, &width, &height);
 }
 
@@ -197,8 +208,8 @@ void DesktopEvents::followWindow() {
     SDL_ShowCursor(SDL_DISABLE);
     const ModePosition pointer = pointerInMode(current);
     user::syncPointer(POINT{static_cast<LONG>(pointer.x), static_cast<LONG>(pointer.y)});
-    // After the window's renderer, whose own watch puts the steps SDL
-    // reports into mode units.
+    // After the window's renderer or mode mapping, whose own watch puts the
+    // positions and steps SDL reports into mode units.
     if (watching_) SDL_DelEventWatch(&DesktopEvents::watchMouse, this);
     SDL_AddEventWatch(&DesktopEvents::watchMouse, this);
     watching_ = true;

@@ -5,7 +5,8 @@
 // what:
 // - keys: WM_KEYDOWN with the virtual key; with Alt held, or F10, WM_SYSKEYDOWN;
 // - the pointer (in the display's 800x600 units, which SDL reports once the
-//   display's renderer has that logical size): WM_SETCURSOR and WM_MOUSEMOVE;
+//   window's renderer has that logical size, or its mode mapping puts them
+//   there): WM_SETCURSOR and WM_MOUSEMOVE;
 //   buttons: WM_xBUTTONDOWN / UP;
 // - the focus leaving the saver's windows for longer than focusPatience
 //   (focus moving between them, as when a window is mapped for a new

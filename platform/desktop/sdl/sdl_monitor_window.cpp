@@ -2,6 +2,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstddef>
+#include <cstring>
+
 #include "desktop/sdl/sdl_context.h"
 
 namespace platform::desktop {
@@ -19,17 +22,18 @@ int sdlDisplayAt(const Monitor& monitor) {
 
 // On the monitor's own display where SDL has one (a compositor's output),
 // else, for the window that takes the input, on SDL's first display. Where
-// the server lists monitors but makes no windows (a compositor), the window
-// is made for GL from the start where it can be: SDL's GL renderer would
-// otherwise make it again, and a window made again there loses its full
-// screen or never shows what is presented on it.
-SDL_Window* sdlMadeWindow(const Monitor& monitor, bool takesInput, Uint32 sdlFlags, int width, int height) {
+// the server lists monitors but makes no windows (a compositor), a window
+// that may get SDL's GL renderer is made for GL from the start where it
+// can be: the renderer would otherwise make it again, and a window made
+// again there loses its full screen or never shows what is presented on it.
+SDL_Window* sdlMadeWindow(const Monitor& monitor, bool takesInput, bool forGl, Uint32 sdlFlags, int width,
+                          int height) {
     int display = sdlDisplayAt(monitor);
     if (display < 0 && !takesInput) return nullptr;
     if (display < 0) display = 0;
     SDL_Rect screen{0, 0, width, height};
     if (SDL_GetDisplayBounds(display, &screen) != 0) screen = SDL_Rect{0, 0, width, height};
-    if (!displayServer().monitors().empty())
+    if (forGl && !displayServer().monitors().empty())
         if (SDL_Window* window = SDL_CreateWindow("Mireval 2", screen.x, screen.y, screen.w, screen.h,
                                                   sdlFlags | SDL_WINDOW_OPENGL))
             return window;
@@ -38,8 +42,8 @@ SDL_Window* sdlMadeWindow(const Monitor& monitor, bool takesInput, Uint32 sdlFla
 
 }  // namespace
 
-std::unique_ptr<MonitorWindow> MonitorWindow::open(const CoveredMonitor& covered, bool takesInput, Uint32 sdlFlags,
-                                                   int width, int height) {
+std::unique_ptr<MonitorWindow> MonitorWindow::open(const CoveredMonitor& covered, bool takesInput, bool forGl,
+                                                   Uint32 sdlFlags, int width, int height) {
     DisplayServer& server = displayServer();
     SDL_Window* window = nullptr;
     const NativeWindow native = server.createWindow(covered.monitor, takesInput);
@@ -51,11 +55,11 @@ std::unique_ptr<MonitorWindow> MonitorWindow::open(const CoveredMonitor& covered
         }
         server.adopt(window, native);
     } else {
-        window = sdlMadeWindow(covered.monitor, takesInput, sdlFlags, width, height);
+        window = sdlMadeWindow(covered.monitor, takesInput, forGl, sdlFlags, width, height);
     }
     if (!window) return nullptr;
     std::unique_ptr<MonitorWindow> opened(new MonitorWindow(covered, window, native));
-    if (covered.role == MonitorRole::black && !opened->mapPointer(width, height)) return nullptr;
+    if (covered.role == MonitorRole::black && !opened->blacken(width, height)) return nullptr;
     return opened;
 }
 
@@ -77,11 +81,12 @@ std::unique_ptr<MonitorWindow> MonitorWindow::adoptGiven(const CoveredMonitor& c
 
 MonitorWindow::~MonitorWindow() {
     presenter_.reset();
+    pointer_.reset();
+    black_.reset();
     DisplayServer& server = displayServer();
     // Once the server has gone, SDL would wait for it for ever to take its
-    // renderer and window down; the process ends soon.
+    // window down; the process ends soon.
     if (server.connectionLost()) return;
-    if (pointerMapping_) SDL_DestroyRenderer(pointerMapping_);
     SDL_DestroyWindow(window_);
     server.destroyWindow(native_);
 }
@@ -96,12 +101,16 @@ void MonitorWindow::place(const Monitor& monitor) {
     displayServer().placeWindow(native_, monitor);
 }
 
-bool MonitorWindow::mapPointer(int width, int height) {
-    // A software renderer on the window's own framebuffer, not a texture's.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    pointerMapping_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!pointerMapping_) return false;
-    SDL_RenderSetLogicalSize(pointerMapping_, width, height);
+bool MonitorWindow::blacken(int width, int height) {
+    pointer_ = std::make_unique<ModeMapping>(window_, width, height);
+    black_ = displayServer().framebufferOf(window_);
+    if (!black_) return true;
+    const FramebufferMemory memory = black_->acquire();
+    if (!memory.target.pixels) return false;
+    for (int y = 0; y < memory.target.height; ++y)
+        std::memset(memory.target.pixels + static_cast<ptrdiff_t>(y) * memory.target.pitch, 0,
+                    static_cast<size_t>(memory.target.width) * 4);
+    black_->send(nullptr);
     return true;
 }
 

@@ -3,11 +3,11 @@
 // offscreen or dummy driver, a Wayland compositor), made by SDL full screen
 // on the SDL display at the monitor's place (the input's window on SDL's
 // first display where none is there); or a window another program gave,
-// adopted as it is and never destroyed. A
-// picture monitor's window has a presenter; a black one has only a
-// software renderer of the mode's logical size, never drawn with, so that
-// SDL maps its pointer into mode coordinates as on the others; its black is
-// the window's own background.
+// adopted as it is and never destroyed. A picture monitor's window has a
+// presenter; a black one has only a mapping of the pointer into the mode's
+// units (mode_mapping.h), as the others have, and its black is the
+// window's own background, or, where the display server draws windows
+// only from buffers (a compositor), its own framebuffer filled black once.
 //
 // Contract: main thread, while the display server lives. The presenter is
 // made by the caller's maker (the display's chosen path) and goes before
@@ -19,10 +19,11 @@
 #include <functional>
 #include <memory>
 
+#include "desktop/sdl/mode_mapping.h"
 #include "desktop/sdl/sdl_presenter.h"
+#include "desktop/sdl/window_framebuffer.h"
 #include "desktop/server/display_server.h"
 
-struct SDL_Renderer;
 struct SDL_Window;
 
 namespace platform::desktop {
@@ -33,8 +34,10 @@ public:
 
     // Null when no window or no presenter could be made. `takesInput`: the
     // window the program's input goes to, the only one given the focus.
-    static std::unique_ptr<MonitorWindow> open(const CoveredMonitor& covered, bool takesInput, Uint32 sdlFlags,
-                                               int width, int height);
+    // `forGl`: SDL's GL renderer may be made on a window SDL makes, so it
+    // is made for GL from the start.
+    static std::unique_ptr<MonitorWindow> open(const CoveredMonitor& covered, bool takesInput, bool forGl,
+                                               Uint32 sdlFlags, int width, int height);
     // The given window (display_server.h's watchGivenWindow()), covering
     // `covered`; null when SDL cannot take it. `forGl`: SDL's GL renderer
     // may be made on it, so SDL takes it as a GL window at once; otherwise
@@ -57,13 +60,15 @@ public:
 private:
     MonitorWindow(const CoveredMonitor& covered, SDL_Window* window, NativeWindow native)
         : covered_(covered), window_(window), native_(native) {}
-    bool mapPointer(int width, int height);
+    bool blacken(int width, int height);
 
     CoveredMonitor covered_;
     SDL_Window* window_;
     NativeWindow native_;  // 0 for a window SDL made or one given
     std::unique_ptr<Presenter> presenter_;
-    SDL_Renderer* pointerMapping_ = nullptr;
+    // A black monitor's.
+    std::unique_ptr<ModeMapping> pointer_;
+    std::unique_ptr<WindowFramebuffer> black_;
 };
 
 }  // namespace platform::desktop

@@ -16,7 +16,9 @@
 // windows of its own, nothing ever lost, no window manager, no direct
 // rendering, no power changes; the display then lets SDL make one window.
 // The Wayland entry lists the compositor's outputs but makes no windows
-// (createWindow answers 0): SDL makes one on each monitor's display.
+// (createWindow answers 0): SDL makes one on each monitor's display, and
+// the entry gives those windows the shared-memory framebuffers SDL's
+// Wayland driver lacks.
 //
 // A window another program gave (launch/given_window.h) is drawn into in
 // place of windows of the host's own: the server watches it and tells when
@@ -35,6 +37,7 @@
 #include <span>
 #include <vector>
 
+#include "desktop/sdl/window_framebuffer.h"
 #include "desktop/server/monitor_layout.h"
 
 struct SDL_Window;
@@ -66,6 +69,10 @@ public:
     virtual void adopt(SDL_Window* window, NativeWindow native) = 0;
     // Destroys a window of createWindow(), after SDL has let go of it.
     virtual void destroyWindow(NativeWindow window) = 0;
+    // The server's own framebuffer for the CPU path's pixels on an SDL
+    // window, where SDL's video driver has none (sdl/window_framebuffer.h);
+    // null by default: SDL's window surface serves. Goes before the window.
+    virtual std::unique_ptr<WindowFramebuffer> framebufferOf(SDL_Window*) { return nullptr; }
 
     // The connection went (a logout): the host ends the program and makes
     // no further call that would wait for the server.

@@ -6,8 +6,10 @@
 // displays have too), and hears outputs come, go or change. A Wayland
 // client cannot place a window itself and SDL adopts no surface it did not
 // make, so the server makes no windows: SDL makes one full screen on the
-// display of each monitor. The compositor manages every window; whether
-// the GPU is direct is left to SDL's renderer to show.
+// display of each monitor. SDL's Wayland driver has no window framebuffer,
+// so the server gives the CPU path one of shared memory on SDL's surface
+// (wayland_shm_framebuffer.h). The compositor manages every window;
+// whether the GPU is direct is left to SDL's renderer to show.
 #include <poll.h>
 #include <wayland-client.h>
 
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "desktop/server/display_server.h"
+#include "desktop/wayland/wayland_shm_framebuffer.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
 
 namespace platform::desktop {
@@ -115,6 +118,9 @@ public:
     void placeWindow(NativeWindow, const Monitor&) override {}
     void adopt(SDL_Window*, NativeWindow) override {}
     void destroyWindow(NativeWindow) override {}
+    std::unique_ptr<WindowFramebuffer> framebufferOf(SDL_Window* window) override {
+        return makeWaylandShmFramebuffer(window);
+    }
     // SDL's own connection hears a compositor that goes, and ends the run.
     bool connectionLost() const override { return false; }
     bool windowManagerRunning() override { return true; }
