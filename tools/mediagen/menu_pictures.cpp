@@ -4,7 +4,8 @@
 // shares the group's origin on the 800 x 600 screen, and every control is
 // drawn where the saver's layout table puts its hot rectangle (given below
 // in screen coordinates and turned into picture coordinates). Nothing drawn
-// touches a label, and every panel closes with the same button.
+// touches a label, every panel closes with the same button, and every
+// panel's visible body is centred over the menu bar.
 #include <cmath>
 #include <string>
 
@@ -24,6 +25,9 @@ Box local(Box screen, double ox, double oy) {
     return {screen.left - ox, screen.top - oy, screen.right - ox, screen.bottom - oy};
 }
 
+double centreX(Box box) { return (box.left + box.right) / 2; }
+double centreY(Box box) { return (box.top + box.bottom) / 2; }
+
 const Colour panelTop{0.10, 0.15, 0.27, 0.90};
 const Colour panelBottom{0.04, 0.06, 0.13, 0.92};
 const Colour border{0.55, 0.78, 0.95, 0.85};
@@ -35,12 +39,14 @@ const Colour groove{0.0, 0.02, 0.06, 0.85};
 const Colour buttonFace{0.16, 0.26, 0.42, 0.95};
 const Colour buttonLit{0.28, 0.42, 0.62, 1.0};
 
-void panel(MenuCanvas& canvas) {
-    const double w = canvas.width(), h = canvas.height();
-    canvas.roundRect(0, 0, w, h, 18, Colour{0, 0, 0, 0.35});  // a soft shadow rim
-    canvas.roundRectGradient(2, 2, w - 2, h - 2, 16, panelTop, panelBottom);
-    canvas.roundOutline(2, 2, w - 2, h - 2, 16, 1.5, border);
+// A panel's frame over `body` (its visible extent, the shadow rim included).
+void panel(MenuCanvas& canvas, Box body) {
+    canvas.roundRect(body.left, body.top, body.right, body.bottom, 18, Colour{0, 0, 0, 0.35});  // a soft shadow rim
+    canvas.roundRectGradient(body.left + 2, body.top + 2, body.right - 2, body.bottom - 2, 16, panelTop, panelBottom);
+    canvas.roundOutline(body.left + 2, body.top + 2, body.right - 2, body.bottom - 2, 16, 1.5, border);
 }
+
+void panel(MenuCanvas& canvas) { panel(canvas, {0, 0, double(canvas.width()), double(canvas.height())}); }
 
 // The one close button of every panel: a round button of one size with a
 // cross, centred on the hot rectangle (which differs from panel to panel).
@@ -62,11 +68,39 @@ void link(MenuCanvas& canvas, Box hot, const std::string& text, bool lit) {
     if (lit) canvas.line(hot.left + 2, baseline + 1.5, hot.left + 2 + width, baseline + 1.5, 1, colour);
 }
 
+// The logo mark, 72 x 72 with its top-left corner at (x, y), for the logo
+// picture and the panels' brand plate: a night-blue tile with an aurora's
+// green band across it, an M of rounded strokes over the band and a small
+// gold 2, the video's own motif. The tile is glass, half see-through, as a
+// corner mark over moving pictures is.
+void logoMark(MenuCanvas& canvas, double x, double y) {
+    canvas.roundRect(x + 2, y + 3, x + 70, y + 71, 15, Colour{0, 0, 0, 0.2});  // shadow
+    canvas.roundRectGradient(x + 2, y + 1, x + 70, y + 69, 15, Colour{0.07, 0.16, 0.33, 0.5},
+                             Colour{0.02, 0.05, 0.12, 0.5});
+    for (int band = 0; band < 3; ++band) {
+        const Colour glow{0.25 + 0.15 * band, 0.95, 0.65 - 0.1 * band, 0.16};
+        for (double bx = 10; bx < 61; bx += 1.5) {
+            const double by = 44 - 7 * std::sin((bx - 10) / 51 * 3.14159 * 1.5) - 3 * band;
+            canvas.line(x + bx, y + by, x + bx + 1.5, y + by - 0.2, 8 - 2 * band, glow);
+        }
+    }
+    canvas.roundOutline(x + 2, y + 1, x + 70, y + 69, 15, 1.2, Colour{border.r, border.g, border.b, 0.7});
+    const Colour stroke{0.95, 0.97, 1.0, 0.96};
+    const double m[5][2] = {{15, 52}, {15, 20}, {32, 41}, {49, 20}, {49, 52}};
+    for (int i = 0; i < 4; ++i) canvas.line(x + m[i][0], y + m[i][1], x + m[i + 1][0], y + m[i + 1][1], 5.5, stroke);
+    canvas.text("2", x + 59, y + 30, 15, true, highlight, true);
+}
+
 // --- The menu bar, drawn at (173, 458) ------------------------------------------------
 // 478 wide, so that its centre (412) is the help panel's: the help panel's
 // close button, at the right of the layout, sets how far right that lies.
 
 constexpr double barX = 173, barY = 458;
+constexpr int barWidth = 478;
+constexpr double barCentre = barX + barWidth / 2.0;
+// Every panel is as wide as the help panel and centred over the bar.
+constexpr double panelWidth = 544;
+constexpr double panelLeft = barCentre - panelWidth / 2, panelRight = barCentre + panelWidth / 2;
 const Box helpButton = local({202, 480, 248, 528}, barX, barY);
 const Box aboutButton = local({258, 480, 308, 528}, barX, barY);
 const Box sliderArea = local({343, 474, 573, 531}, barX, barY);
@@ -98,7 +132,7 @@ void sliderRow(MenuCanvas& canvas, Box track, const std::string& label) {
 }
 
 bool writeMenuBar(const std::string& path, BarLight light) {
-    MenuCanvas canvas(478, 104);
+    MenuCanvas canvas(barWidth, 104);
     panel(canvas);
     roundButton(canvas, helpButton, "?", "Help", light == BarLight::Help);
     roundButton(canvas, aboutButton, "i", "About", light == BarLight::About);
@@ -169,6 +203,52 @@ bool writeHelpPanel(const std::string& path, bool supportLit) {
     return canvas.writeTga(path);
 }
 
+// --- The about and authors panels ------------------------------------------------------
+// Their close buttons lie far left of where a panel centred over the bar
+// ends, so neither panel can end at its close button. Each is a title band
+// that ends with the close button, and beside it a brand plate with the
+// logo mark fills the panel's right part. The band and the plate keep one
+// margin from the body's edges; the body's top is set by the close button's
+// height. The pictures' parts left of and above the body are see-through.
+
+constexpr double bodyMargin = 8.5;        // from the body's edge to the band and the plate
+constexpr double bandHalfHeight = 11;     // the band is a pill centred on the close button
+constexpr double closeBelowTop = bodyMargin + bandHalfHeight;
+constexpr double plateGap = 12;           // between the band's end and the plate
+
+// From the panel's left edge to just past the button, which it ends with.
+Box titleBand(Box body, Box close) {
+    const double cy = centreY(close);
+    return {body.left + bodyMargin, cy - bandHalfHeight, centreX(close) + bandHalfHeight,
+            cy + bandHalfHeight};
+}
+
+void brandPlate(MenuCanvas& canvas, Box plate) {
+    canvas.roundRectGradient(plate.left, plate.top, plate.right, plate.bottom, 10, Colour{0.07, 0.14, 0.28, 0.55},
+                             Colour{0.02, 0.05, 0.12, 0.55});
+    canvas.roundOutline(plate.left, plate.top, plate.right, plate.bottom, 10, 1,
+                        Colour{border.r, border.g, border.b, 0.35});
+    // The mark, the name and the version as one group, centred in the plate.
+    const double groupHeight = 72 + 26 + 18, cx = (plate.left + plate.right) / 2;
+    const double top = (plate.top + plate.bottom - groupHeight) / 2;
+    logoMark(canvas, cx - 36, top);
+    canvas.text("Mireval 2", cx, top + 72 + 22, 17, true, textColour, true);
+    canvas.text("Version 2.1", cx, top + 72 + 26 + 14, 12, false, highlight, true);
+}
+
+// The frame both panels share: the body, the title band with the title and
+// the close button at its end, and the brand plate.
+void titledPanel(MenuCanvas& canvas, Box body, Box close, const std::string& title) {
+    panel(canvas, body);
+    const Box band = titleBand(body, close);
+    canvas.roundRect(band.left, band.top, band.right, band.bottom, bandHalfHeight, Colour{0.22, 0.36, 0.58, 0.45});
+    canvas.roundOutline(band.left, band.top, band.right, band.bottom, bandHalfHeight, 1,
+                        Colour{border.r, border.g, border.b, 0.4});
+    canvas.text(title, band.left + 12, band.bottom - 6, 15, true, textColour);
+    closeButton(canvas, close);
+    brandPlate(canvas, {band.right + plateGap, band.top, body.right - bodyMargin, body.bottom - bodyMargin});
+}
+
 // --- The about panel, drawn at (120, 30) ---------------------------------------------------
 
 constexpr double aboutX = 120, aboutY = 30;
@@ -176,17 +256,20 @@ const Box aboutClose = local({444, 42, 460, 57}, aboutX, aboutY);
 const Box siteLink = local({216, 183, 373, 194}, aboutX, aboutY);
 const Box mailLink = local({216, 198, 373, 212}, aboutX, aboutY);
 const Box authorsButton = local({194, 226, 222, 253}, aboutX, aboutY);
+const Box aboutBody = {panelLeft - aboutX, centreY(aboutClose) - closeBelowTop, panelRight - aboutX, 236};
 
 enum class AboutLight { None, Site, Mail, Authors };
 
 bool writeAboutPanel(const std::string& path, AboutLight light) {
-    MenuCanvas canvas(352, 236);
-    panel(canvas);
-    closeButton(canvas, aboutClose);
-    canvas.text("Mireval 2", 24, 46, 24, true, textColour);
-    canvas.text("Version 2.1", 24, 68, 13, false, highlight);
-    canvas.text("A video screen saver by Lirapix.", 24, 96, 13, false, textColour);
-    canvas.text("Press Space while it runs to reach this menu.", 24, 114, 12, false, dimText);
+    MenuCanvas canvas(int(aboutBody.right), int(aboutBody.bottom));
+    titledPanel(canvas, aboutBody, aboutClose, "About");
+    const double left = aboutBody.left + 20;
+    canvas.text("A video screen saver by Lirapix: a looping video", left, 58, 13, false, textColour);
+    canvas.text("with its own sound track and a small logo.", left, 76, 13, false, textColour);
+    canvas.text("Press Space while it runs to reach this menu.", left, 98, 12, false, dimText);
+    // A hairline sets the contact rows apart from the description.
+    canvas.line(left, 128.5, centreX(aboutClose), 128.5, 1,
+                Colour{border.r, border.g, border.b, 0.25});
     canvas.text("Web site:", siteLink.left - 6 - canvas.textWidth("Web site:", 12, false), siteLink.bottom - 2, 12,
                 false, dimText);
     link(canvas, siteLink, "www.lirapix.example", light == AboutLight::Site);
@@ -207,45 +290,29 @@ bool writeAboutPanel(const std::string& path, AboutLight light) {
 
 constexpr double authorsX = 128, authorsY = 10;
 const Box authorsClose = local({466, 32, 480, 42}, authorsX, authorsY);
+const Box authorsBody = {panelLeft - authorsX, centreY(authorsClose) - closeBelowTop, panelRight - authorsX, 196};
 
 bool writeAuthorsPanel(const std::string& path) {
-    MenuCanvas canvas(372, 196);
-    panel(canvas);
-    closeButton(canvas, authorsClose);
-    canvas.text("Authors", 24, 42, 18, true, textColour);
-    canvas.text("Mireval 2, version 2.1, is made by the Lirapix team:", 24, 72, 13, false, textColour);
+    MenuCanvas canvas(int(authorsBody.right), int(authorsBody.bottom));
+    titledPanel(canvas, authorsBody, authorsClose, "Authors");
+    const double left = authorsBody.left + 20;
+    canvas.text("Mireval 2 is made by the Lirapix team:", left, 62, 13, false, textColour);
     const char* roles[] = {"Pictures and motion", "Sound track", "Programming", "Menu design"};
-    double baseline = 98;
+    double baseline = 88;
     for (const char* role : roles) {
-        canvas.disc(32, baseline - 4, 2.5, highlight);
-        canvas.text(role, 42, baseline, 13, false, textColour);
+        canvas.disc(left + 8, baseline - 4, 2.5, highlight);
+        canvas.text(role, left + 18, baseline, 13, false, textColour);
         baseline += 18;
     }
-    canvas.text("Thank you for watching.", 24, 180, 12, false, dimText);
+    canvas.text("Thank you for watching.", left, 176, 12, false, dimText);
     return canvas.writeTga(path);
 }
 
 // --- The logo, drawn at (710, 486) -----------------------------------------------------------
 
-// A night-blue tile with an aurora's green band across it, an M of rounded
-// strokes over the band and a small gold 2: the video's own motif. The tile
-// is glass, half see-through, as a corner mark over moving pictures is.
 bool writeLogo(const std::string& path) {
     MenuCanvas canvas(72, 72);
-    canvas.roundRect(2, 3, 70, 71, 15, Colour{0, 0, 0, 0.2});  // shadow
-    canvas.roundRectGradient(2, 1, 70, 69, 15, Colour{0.07, 0.16, 0.33, 0.5}, Colour{0.02, 0.05, 0.12, 0.5});
-    for (int band = 0; band < 3; ++band) {
-        const Colour glow{0.25 + 0.15 * band, 0.95, 0.65 - 0.1 * band, 0.16};
-        for (double x = 10; x < 61; x += 1.5) {
-            const double y = 44 - 7 * std::sin((x - 10) / 51 * 3.14159 * 1.5) - 3 * band;
-            canvas.line(x, y, x + 1.5, y - 0.2, 8 - 2 * band, glow);
-        }
-    }
-    canvas.roundOutline(2, 1, 70, 69, 15, 1.2, Colour{border.r, border.g, border.b, 0.7});
-    const Colour stroke{0.95, 0.97, 1.0, 0.96};
-    const double m[5][2] = {{15, 52}, {15, 20}, {32, 41}, {49, 20}, {49, 52}};
-    for (int i = 0; i < 4; ++i) canvas.line(m[i][0], m[i][1], m[i + 1][0], m[i + 1][1], 5.5, stroke);
-    canvas.text("2", 59, 30, 15, true, highlight, true);
+    logoMark(canvas, 0, 0);
     return canvas.writeTga(path);
 }
 
