@@ -6,8 +6,8 @@
 # converted video (the setup itself converts with the libraries).
 # libwayland-dev (with wayland-scanner from libwayland-bin), wayland-protocols
 # and plasma-wayland-protocols: the Wayland protocols, generated at build
-# time. sway, grim and wtype: the Wayland tests' headless compositor, its
-# screenshots and its virtual keyboard.
+# time. sway, grim, wtype and wayvnc: the Wayland tests' headless compositor,
+# its screenshots, its virtual keyboard, and a lasting virtual pointer.
 set -euo pipefail
 
 packages=(
@@ -20,7 +20,7 @@ packages=(
   xvfb xdotool x11-utils x11-xserver-utils imagemagick xdg-utils python3
   ffmpeg time
   libwayland-dev libwayland-bin wayland-protocols plasma-wayland-protocols
-  sway grim wtype
+  sway grim wtype wayvnc
 )
 
 missing=()

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The saver in a Wayland session with DISPLAY unset, against a real
-# compositor (headless sway, one 1280x720 output): the picture letterboxed
-# on the output in a screenshot, its window holding no idle inhibitor, and
-# a key or SIGTERM ending the run with exit 0 and the media under their
-# stored names; the settings dialog, which SDL's Wayland driver shows only
-# through a dialog program (zenity), on standard error without one.
+# compositor (headless sway, one 1280x720 output), on the path it takes
+# there without a GPU (the CPU's) and on the GPU path: the picture
+# letterboxed on the output in a screenshot, its window holding no idle
+# inhibitor, and a key or SIGTERM ending the run with exit 0 and the media
+# under their stored names; a start after the seat's only keyboard went
+# away (a virtual keyboard that ended) runs as any other; the settings
+# dialog, which SDL's Wayland driver shows only through a dialog program
+# (zenity), on standard error without one.
 source "$(dirname "$0")/lib/desktop_run.bash"
 source "$(dirname "$0")/lib/wayland_run.bash"
 install_product
@@ -22,19 +25,26 @@ expect_letterboxed() {
     fail "$1: not letterboxed (bars $left $right, picture $inside)"
 }
 
-# end, how
+# path | end | how
 cases=(
-  "key press_keys a"
-  "SIGTERM kill -TERM \$saver_pid"
+  "|a key|press_keys a"
+  "|SIGTERM|kill -TERM \$saver_pid"
+  "gpu|a key|press_keys a"
+  "gpu|SIGTERM|kill -TERM \$saver_pid"
+  "|SIGTERM after the keyboard went|kill -TERM \$saver_pid"
 )
 for case in "${cases[@]}"; do
-  read -r what how <<<"$case"
-  start_wayland_saver
-  expect_letterboxed "before the $what"
+  IFS='|' read -r path what how <<<"$case"
+  if [[ $what == *"keyboard went"* ]]; then
+    kill "$keyboard_pid" && keyboard_pid=
+    sleep 0.5
+  fi
+  start_wayland_saver "$path"
+  expect_letterboxed "before $what (${path:-own choice})"
   inhibitors=$(saver_idle_inhibitors)
   [ "$inhibitors" = "none none False" ] || fail "the saver's window holds an idle inhibitor: $inhibitors"
   eval "$how"
-  expect_exit_within "the $what" 30 0
+  expect_exit_within "$what (${path:-own choice})" 30 0
   expect_media_renamed_back
 done
 if ! command -v zenity >/dev/null; then
@@ -44,4 +54,4 @@ if ! command -v zenity >/dev/null; then
   grep -q "Screensaver v2.1" "$work/dialog.log" && grep -q "answered: Close" "$work/dialog.log" ||
     fail "/c did not fall back to standard error: $(cat "$work/dialog.log")"
 fi
-echo "Wayland saver: letterboxed on the output, no idle inhibitor, a key and SIGTERM end it with exit 0 and the names back; /c on standard error"
+echo "Wayland saver: letterboxed on the output on both paths, no idle inhibitor, a key and SIGTERM end it with exit 0 and the names back, also after the keyboard went; /c on standard error"

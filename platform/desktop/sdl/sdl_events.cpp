@@ -59,6 +59,19 @@ int directInputButton(Uint8 button) {
     }
 }
 
+// The pointer enters a compositor's window just after its first picture,
+// and only then does SDL know where it is; a seat without a pointer never
+// tells, so the wait is short.
+constexpr Uint32 pointerEntryPatience = 300;  // ms
+
+void awaitPointerPlace() {
+    const Uint32 deadline = SDL_GetTicks() + pointerEntryPatience;
+    while (!SDL_GetMouseFocus() && !SDL_TICKS_PASSED(SDL_GetTicks(), deadline)) {
+        SDL_PumpEvents();
+        SDL_Delay(5);
+    }
+}
+
 DesktopDisplay* desktopDisplay() { return dynamic_cast<DesktopDisplay*>(machine().host().display); }
 
 // The real pointer in the window's mode units, as SDL last heard of it.
@@ -206,6 +219,7 @@ void DesktopEvents::followWindow() {
         return;
     }
     SDL_ShowCursor(SDL_DISABLE);
+    if (!displayServer().tellsPointerPlace()) awaitPointerPlace();
     const ModePosition pointer = pointerInMode(current);
     user::syncPointer(POINT{static_cast<LONG>(pointer.x), static_cast<LONG>(pointer.y)});
     // After the window's renderer or mode mapping, whose own watch puts the

@@ -23,7 +23,9 @@
 // - the system going to sleep (login manager): WM_POWERBROADCAST PBT_APMSUSPEND.
 // The system's mouse pointer is hidden while the display's window exists.
 // When that window appears the machine's pointer is put where the real one
-// is, so that the first motion SDL reports is no movement.
+// is, so that the first motion SDL reports is no movement; where the server
+// tells the pointer's place only as it enters a window (a Wayland
+// compositor), that waits a moment for the pointer to enter the new window.
 // Without a display only signals and the sleep notice are heard.
 //
 // Drawing into a window another program gave (EventsMode::givenWindow),

@@ -78,6 +78,9 @@ public:
     // no further call that would wait for the server.
     virtual bool connectionLost() const = 0;
     virtual bool windowManagerRunning() = 0;
+    // Whether the server tells where the pointer is before it enters one of
+    // the program's windows (SDL's global mouse state); a compositor does not.
+    virtual bool tellsPointerPlace() const { return true; }
     // Whether the server can give this process hardware rendering at all;
     // nothing when it cannot tell.
     virtual std::optional<bool> offersDirectRendering() = 0;

@@ -124,6 +124,8 @@ public:
     // SDL's own connection hears a compositor that goes, and ends the run.
     bool connectionLost() const override { return false; }
     bool windowManagerRunning() override { return true; }
+    // A client hears the pointer's place only as it enters its surface.
+    bool tellsPointerPlace() const override { return false; }
     std::optional<bool> offersDirectRendering() override { return std::nullopt; }
     std::optional<long> monitorPower() override { return std::nullopt; }
 

@@ -1,11 +1,14 @@
 # Shared steps of the Wayland desktop tests: a private headless sway (as an
 # unprivileged user when the test runs as root, since sway refuses root),
-# its screenshots (grim), keys (wtype) and outputs (swaymsg). Sourced after
+# its screenshots (grim), keys (wtype), pointer (wayvnc's, moved by
+# swaymsg) and outputs (swaymsg). Sourced after
 # desktop_run.bash, whose machine, product and checks it shares.
 compositor_pid=
 keyboard_pid=
+pointer_pid=
 wayland_cleanup() {
   [ -n "$keyboard_pid" ] && kill "$keyboard_pid" 2>/dev/null || true
+  [ -n "$pointer_pid" ] && kill "$pointer_pid" 2>/dev/null || true
   if [ -n "$compositor_pid" ]; then
     kill "$compositor_pid" 2>/dev/null || true
     wait "$compositor_pid" 2>/dev/null || true
@@ -68,6 +71,30 @@ keep_a_keyboard() {
   sleep 0.3
 }
 
+# A virtual pointer that stays, so that the seat has a pointer (sway's
+# headless seat has none of its own): wayvnc's, which it makes when it
+# starts, with remote input only on a local port nobody connects to. The
+# pointer is then moved and pressed through sway's own seat commands.
+keep_a_pointer() {
+  command -v wayvnc >/dev/null || fail "wayvnc is missing (scripts/install-deps.sh installs it)"
+  wayvnc 127.0.0.1 "$(( 20000 + RANDOM % 20000 ))" >"$work/wayvnc.log" 2>&1 &
+  pointer_pid=$!
+  for _ in $(seq 50); do
+    swaymsg -t get_seats | grep -q '"pointer"' && return
+    kill -0 "$pointer_pid" 2>/dev/null || fail "wayvnc did not start: $(tail -3 "$work/wayvnc.log")"
+    sleep 0.1
+  done
+  fail "the seat got no pointer from wayvnc"
+}
+
+# Moves the seat's pointer by DX DY output pixels, as one motion.
+move_pointer_by() { swaymsg -q -- seat - cursor move "$1" "$2" || fail "swaymsg cursor move $*"; }
+
+# A left click.
+click_pointer() {
+  swaymsg -q seat - cursor press button1 && swaymsg -q seat - cursor release button1 || fail "swaymsg cursor click"
+}
+
 # Types the keys (wtype's arguments) on a keyboard of their own, then makes
 # a lasting one the newest again.
 press_keys() {
@@ -86,10 +113,11 @@ wayland_screen_spread() {
 # the saver runs.
 wait_for_wayland_picture() { wait_for_picture "$1" wayland_screen_spread 0.05; }
 
-# Starts the installed saver with /s and waits until its picture is on the
-# output. SDL's Wayland driver shows it only through SDL's GL renderer.
+# Starts the installed saver with /s on the path given (gpu, cpu; the
+# saver's own choice when none is) and waits until its picture is on the
+# output.
 start_wayland_saver() {
-  MIREVAL_RENDERER=gpu "$installed" /s >"$work/saver.log" 2>&1 &
+  MIREVAL_RENDERER=${1:-} "$installed" /s >"$work/saver.log" 2>&1 &
   saver_pid=$!
   wait_for_wayland_picture "the saver"
 }
