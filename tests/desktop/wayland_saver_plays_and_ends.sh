@@ -5,7 +5,8 @@
 # letterboxed on the output in a screenshot, its window holding no idle
 # inhibitor, and a key or SIGTERM ending the run with exit 0 and the media
 # under their stored names; a start after the seat's only keyboard went
-# away (a virtual keyboard that ended) runs as any other; the settings
+# away (a virtual keyboard that ended) runs as any other; the compositor's
+# end (the session's) ends the run with exit 0 and the names back; the settings
 # dialog, which SDL's Wayland driver shows only through a dialog program
 # (zenity), on standard error without one.
 source "$(dirname "$0")/lib/desktop_run.bash"
@@ -54,4 +55,11 @@ if ! command -v zenity >/dev/null; then
   grep -q "Screensaver v2.1" "$work/dialog.log" && grep -q "answered: Close" "$work/dialog.log" ||
     fail "/c did not fall back to standard error: $(cat "$work/dialog.log")"
 fi
-echo "Wayland saver: letterboxed on the output on both paths, no idle inhibitor, a key and SIGTERM end it with exit 0 and the names back, also after the keyboard went; /c on standard error"
+# The session's end: the compositor goes while the saver runs.
+start_wayland_saver
+kill "$compositor_pid"
+wait "$compositor_pid" 2>/dev/null || true
+compositor_pid=
+expect_exit_within "the compositor's end" 30 0
+expect_media_renamed_back
+echo "Wayland saver: letterboxed on the output on both paths, no idle inhibitor, a key and SIGTERM end it with exit 0 and the names back, also after the keyboard went, and the compositor's end ends it; /c on standard error"

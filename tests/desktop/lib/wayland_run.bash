@@ -22,10 +22,12 @@ trap wayland_cleanup EXIT
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 
 compositor_user=mireval-wayland-test
-# Runs its arguments as the compositor's user.
-as_compositor_user() {
-  if [ "$(id -u)" -ne 0 ]; then "$@"; return; fi
-  setpriv --reuid="$compositor_user" --regid="$compositor_user" --clear-groups "$@"
+# Becomes its arguments, run as the compositor's user: started in the
+# background, the process behind $! is then the program itself, which a
+# signal to $! reaches.
+exec_as_compositor_user() {
+  if [ "$(id -u)" -ne 0 ]; then exec "$@"; fi
+  exec setpriv --reuid="$compositor_user" --regid="$compositor_user" --clear-groups "$@"
 }
 
 # A headless sway with one 1280x720 output, HEADLESS-1; WAYLAND_DISPLAY,
@@ -44,7 +46,7 @@ start_compositor() {
   [ "$(id -u)" -eq 0 ] && chown "$compositor_user:$compositor_user" "$XDG_RUNTIME_DIR"
   printf 'output HEADLESS-1 resolution 1280x720 position 0 0\n' >"$XDG_RUNTIME_DIR/sway.config"
   unset DISPLAY WAYLAND_DISPLAY SWAYSOCK
-  as_compositor_user env -i PATH=/usr/bin:/bin HOME="$XDG_RUNTIME_DIR" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
+  exec_as_compositor_user env -i PATH=/usr/bin:/bin HOME="$XDG_RUNTIME_DIR" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" \
     WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
     sway -c "$XDG_RUNTIME_DIR/sway.config" >"$work/sway.log" 2>&1 &
   compositor_pid=$!
