@@ -7,7 +7,9 @@
 # libwayland-dev (with wayland-scanner from libwayland-bin), wayland-protocols
 # and plasma-wayland-protocols: the Wayland protocols, generated at build
 # time. sway, grim, wtype and wayvnc: the Wayland tests' headless compositor,
-# its screenshots, its virtual keyboard, and a lasting virtual pointer.
+# its screenshots, its virtual keyboard, and a lasting virtual pointer;
+# kwin-wayland: a headless compositor that offers ext-idle-notify-v1, for
+# the starter's test of that protocol.
 set -euo pipefail
 
 packages=(
@@ -20,7 +22,7 @@ packages=(
   xvfb xdotool x11-utils x11-xserver-utils imagemagick xdg-utils python3
   ffmpeg time
   libwayland-dev libwayland-bin wayland-protocols plasma-wayland-protocols
-  sway grim wtype wayvnc
+  sway grim wtype wayvnc kwin-wayland
 )
 
 missing=()
