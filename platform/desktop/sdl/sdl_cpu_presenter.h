@@ -3,8 +3,8 @@
 // when the framebuffer changes size) straight into the window's 32-bit
 // framebuffer (SDL's window surface, shared memory on X11) at its
 // letterboxed place, and only that place is sent to the screen. Monitors
-// of the same size share the scale: each scaled row is copied into the
-// twins' framebuffers while it is in the cache. The black bars are drawn when the window is exposed or
+// of the same size share the scale: each scaled row is written into the
+// twins' framebuffers as it is made. The black bars are drawn when the window is exposed or
 // changes size, never per frame.
 //
 // SDL ties the mapping of mouse positions and steps into mode coordinates
