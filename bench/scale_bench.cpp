@@ -1,5 +1,5 @@
 // The CPU path's bilinear scaler, an 800x600 frame into its letterboxed place
-// at each window size people run at (the place's size in the name). The
+// at each window size people run at (the window's size in the name). The
 // figure to watch is 1920x1080: it belongs to a frame's whole cost, which
 // bench/side_by_side.sh holds against a plain player's.
 #include "desktop/scale/smooth_scaler.h"
@@ -44,5 +44,7 @@ BENCHMARK_CAPTURE(scaleFrame, to2560x1440, 2560, 1440, ScalePlace{320, 0, 1920, 
 BENCHMARK_CAPTURE(scaleFrame, to3840x2160, 3840, 2160, ScalePlace{480, 0, 2880, 2160}, 32)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(scaleFrame, to640x400, 640, 400, ScalePlace{53, 0, 533, 400}, 32)->Unit(benchmark::kMillisecond);
+// Below half size each screen pair's frame pixels are read apart (the pairs' kernel).
+BENCHMARK_CAPTURE(scaleFrame, to330x240, 330, 240, ScalePlace{5, 0, 320, 240}, 32)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -151,7 +151,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ScaleCase{"to2560x1440", 800, 600, 32, 2560, 1440, {320, 0, 1920, 1440}},
                     ScaleCase{"to3840x2160", 800, 600, 32, 3840, 2160, {480, 0, 2880, 2160}},
                     ScaleCase{"smallerThanTheFrame", 800, 600, 32, 640, 400, {53, 0, 533, 400}},
-                    ScaleCase{"sixteenBitTo1920x1080", 800, 600, 16, 1920, 1080, {240, 0, 1440, 1080}}),
+                    ScaleCase{"sixteenBitTo1920x1080", 800, 600, 16, 1920, 1080, {240, 0, 1440, 1080}},
+                    // Below half size, and from a frame too narrow for a
+                    // window of four pixels: each screen pair's frame pixels
+                    // are read apart.
+                    ScaleCase{"belowHalfSize", 800, 600, 32, 330, 240, {5, 0, 320, 240}},
+                    ScaleCase{"frameThreePixelsWide", 3, 2, 32, 67, 48, {1, 0, 65, 48}}),
     [](const testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
 
 TEST(SmoothScaler, WritesNothingForAFrameOfAnotherSizeOrAPlaceOutsideTheTarget) {
@@ -168,14 +173,18 @@ TEST(SmoothScaler, WritesNothingForAFrameOfAnotherSizeOrAPlaceOutsideTheTarget) 
 // that the scaled target holds, and nothing of it lands outside the place.
 TEST(SmoothScaler, CopiesForSameSizeMonitorsMatchTheScaledPictureByteForByte) {
     const Picture picture = testPicture(800, 600, 32);
-    Target alone(1920, 1080), scaled(1920, 1080), first(1920, 1080), second(1920, 1080);
+    // The second place starts and ends off every store's alignment.
+    for (const ScalePlace place : {ScalePlace{240, 0, 1440, 1080}, ScalePlace{243, 3, 1433, 1075}}) {
+        Target alone(1920, 1080), scaled(1920, 1080), first(1920, 1080), second(1920, 1080);
+        SmoothScaler scaler(800, 600, place);
+        scaler.scale(picture.source(), alone.view());
+        const ScaleTarget copies[] = {first.view(), second.view()};
+        scaler.scale(picture.source(), scaled.view(), copies);
+        EXPECT_TRUE(scaled.bytes == alone.bytes) << place.x;
+        EXPECT_TRUE(first.bytes == alone.bytes) << place.x;
+        EXPECT_TRUE(second.bytes == alone.bytes) << place.x;
+    }
     SmoothScaler scaler(800, 600, {240, 0, 1440, 1080});
-    scaler.scale(picture.source(), alone.view());
-    const ScaleTarget copies[] = {first.view(), second.view()};
-    scaler.scale(picture.source(), scaled.view(), copies);
-    EXPECT_TRUE(scaled.bytes == alone.bytes);
-    EXPECT_TRUE(first.bytes == alone.bytes);
-    EXPECT_TRUE(second.bytes == alone.bytes);
     // A copy whose place does not fit makes the whole call write nothing.
     Target small(1024, 768), untouchedTarget(1920, 1080);
     const ScaleTarget misfit[] = {small.view()};

@@ -25,6 +25,16 @@
 // out once, exactly, when the scaler is made for a size. It stays within
 // one level of a true bilinear, 16-bit frames widened to 32 bits first.
 //
+// With AVX2, four screen columns a step: for each two of them, whose four
+// frame pixels lie among four neighbouring ones (any scale down to half
+// size), one 16-byte load and a byte shuffle give their channels; the
+// screen rows are written with streaming stores, as the display server, not
+// this thread, reads them next. At 800x600 to 1440x1080 (its place at
+// 1920x1080, bench/scale_bench.cpp) that took 1.54 ms to 1.12 ms, and the
+// running saver's CPU 0.3 to 0.5 ms a frame (the display server's, with
+// the rows no longer in this core's cache, 0.05 ms more). Places below
+// half size, and machines without AVX2, take the pairs' kernel above.
+//
 // Contract: made for one frame size and one place, once per destination
 // size; scale() is called from one thread at a time, with frames of that
 // size. It writes the place only; fillBars() writes the rest of the
@@ -73,9 +83,9 @@ public:
     // Writes nothing for a source of another size, or a place that does not
     // lie inside the target.
     void scale(const ScaleSource& source, const ScaleTarget& target) { scale(source, target, {}); }
-    // The same, and each scaled row copied at once into the same place of
-    // each of `copies` (of the target's size): a row copied while it is in
-    // the cache costs far less than a second scale or a later copy.
+    // The same, and each scaled row written at once into the same place of
+    // each of `copies` (of the target's size), as it is made: far cheaper
+    // than a second scale or a later copy.
     void scale(const ScaleSource& source, const ScaleTarget& target, std::span<const ScaleTarget> copies);
     void fillBars(const ScaleTarget& target) const;
 
@@ -84,6 +94,14 @@ public:
     // of 256, per channel lane.
     struct ColumnPair {
         int32_t left[2];
+        uint16_t weight[16];
+    };
+    // Four neighbouring screen columns, as two pairs: for each pair, the
+    // byte of its window of four frame pixels that each left channel takes
+    // (the right one lies a pixel on; odd bytes zero the high halves), and
+    // the right pixels' weights out of 256, per channel lane.
+    struct alignas(32) ColumnQuad {
+        uint8_t left[32];
         uint16_t weight[16];
     };
     // A screen row: the frame rows it blends and the lower one's weight,
@@ -96,13 +114,17 @@ public:
 
 private:
     bool placeInside(const ScaleTarget& target) const;
+    bool layQuads();
+    void layPairs();
     const uint16_t* scaledAcross(const ScaleSource& source, int row, int keep);
     void scaleRowAcross(const uint8_t* sourceRow, uint16_t* out) const;
 
     int sourceWidth_;
     int sourceHeight_;
     ScalePlace place_;
-    std::vector<ColumnPair> columns_;
+    std::vector<ColumnPair> columns_;  // or, where every pair fits a window:
+    std::vector<ColumnQuad> quads_;
+    std::vector<int32_t> windows_;  // each pair's window: its first byte in the frame row
     std::vector<RowTap> rows_;
     std::vector<uint32_t> wide_;       // one 16-bit frame row in 32 bits
     std::vector<uint16_t> across_[2];  // two frame rows scaled across, 4 lanes a pixel

@@ -3,9 +3,9 @@
 // when the framebuffer changes size) straight into the window's 32-bit
 // framebuffer (window_framebuffer.h) at its letterboxed place, and only
 // that place is sent to the screen. Monitors of the same size share the
-// scale: each scaled row is copied into the twins' framebuffers while it
-// is in the cache. The black bars are drawn when the framebuffer is fresh
-// (new, of a new size, exposed), never per frame.
+// scale: each scaled row is written into the twins' framebuffers as it is
+// made. The black bars are drawn when the framebuffer is fresh (new, of a
+// new size, exposed), never per frame.
 //
 // No SDL renderer is made on the window: the pointer is put into mode
 // units by a mapping of its own (mode_mapping.h).
