@@ -126,12 +126,8 @@ TEST_F(CpuPathTest, PictureIsScaledCentredBetweenBlackBars) {
     platform::desktop::DesktopDisplay display;
     ASSERT_TRUE(display.open(modeWidth, modeHeight, 32)) << SDL_GetError();
     EXPECT_EQ(display.presentation(), platform::desktop::Presentation::cpu);
-    // Only SDL's software renderer, for the mouse: the frame is scaled by the path.
-    SDL_Renderer* renderer = SDL_GetRenderer(platform::desktop::window());
-    ASSERT_NE(renderer, nullptr);
-    SDL_RendererInfo info;
-    SDL_GetRendererInfo(renderer, &info);
-    EXPECT_STREQ(info.name, "software");
+    // No SDL renderer at all: the path scales the frame and maps the mouse.
+    EXPECT_EQ(SDL_GetRenderer(platform::desktop::window()), nullptr);
     ASSERT_EQ(SDL_GetWindowSurface(platform::desktop::window())->format->format, SDL_PIXELFORMAT_RGB888);
     presentColour(display, 0x00336699);
     const struct {
@@ -248,6 +244,7 @@ TEST_F(CpuPathTest, BarsAreDrawnOnExposeOnlyNeverPerFrame) {
     SDL_Event expose{};
     expose.type = SDL_WINDOWEVENT;
     expose.window.event = SDL_WINDOWEVENT_EXPOSED;
+    expose.window.windowID = SDL_GetWindowID(platform::desktop::window());
     SDL_PushEvent(&expose);
     presentColour(display, 0x00FFFFFF);
     EXPECT_EQ(pixelAt(10, 10) & 0xFFFFFF, 0u);
