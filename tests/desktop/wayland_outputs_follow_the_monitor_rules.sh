@@ -3,7 +3,8 @@
 # 1280x720 output, and a 1024x768 one made by swaymsg create_output), on
 # both paths: with `all` each output shows the picture letterboxed, with
 # `primary` the output at the origin shows it and the other is black; an
-# output added during the run is covered too, by the rule's role for it.
+# output added during the run is covered too, by the rule's role for it,
+# and one removed during the run leaves the others playing.
 # A key ends each run with exit 0 and the names back.
 source "$(dirname "$0")/lib/desktop_run.bash"
 source "$(dirname "$0")/lib/wayland_run.bash"
@@ -66,7 +67,7 @@ for case in "${cases[@]}"; do
   expect_media_renamed_back
 done
 
-# An output added while the saver runs is covered by the rule's role for it.
+# An output added while the saver runs is covered by the rule's role for it ...
 for case in "cpu all picture" "cpu primary black"; do
   read -r path rule third <<<"$case"
   MIREVAL_MONITORS=$rule start_wayland_saver "$path"
@@ -75,9 +76,13 @@ for case in "cpu all picture" "cpu primary black"; do
   swaymsg -q output "$added" resolution 800x600 position 2304 0 || fail "cannot size the added output"
   expect_on "$added" "$third" 0 800 600
   expect_on HEADLESS-1 picture 160 1280 720
-  press_keys a
-  expect_exit_within "a key after an output was added ($rule)" 30 0
-  expect_media_renamed_back
+  # ... and one that goes leaves the others playing.
   swaymsg -q output "$added" disable || fail "cannot disable $added"
+  sleep 2
+  expect_still_running "an output went ($rule)"
+  expect_on HEADLESS-1 picture 160 1280 720
+  press_keys a
+  expect_exit_within "a key after an output came and went ($rule)" 30 0
+  expect_media_renamed_back
 done
-echo "Wayland outputs: every output shows the picture with all, the others black with primary, on both paths; an added output is covered by its role"
+echo "Wayland outputs: every output shows the picture with all, the others black with primary, on both paths; an added output is covered by its role, and a removed one leaves the run playing"
