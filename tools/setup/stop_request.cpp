@@ -1,5 +1,7 @@
 #include "stop_request.h"
 
+#include "desktop/linux/signals.h"
+
 namespace setup {
 
 namespace {
@@ -25,6 +27,9 @@ StopRequest::StopRequest() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, &previousInt_);
     sigaction(SIGTERM, &action, &previousTerm_);
+    // One that came before, while the machine was being made: its wind-up
+    // bound already runs, so the conversion must not begin.
+    if (const int earlier = platform::desktop::pendingEndRequest()) askedBy = earlier;
 }
 
 StopRequest::~StopRequest() {

@@ -1,6 +1,7 @@
 // Ctrl+C (SIGINT) and SIGTERM during a conversion: only noted, so that the
 // conversion stops at its next packet and takes its staging files away
-// before the setup ends; an earlier install stays as it was.
+// before the setup ends; an earlier install stays as it was. A request the
+// machine's own handlers noted before (while it was being made) counts.
 //
 // Contract: one instance at a time, on the main thread; the previous
 // handlers are put back when it goes. block() holds the signals back while

@@ -15,10 +15,12 @@ constexpr int endRequests[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR
 // A signal handler can reach nothing but process-wide state; sem_post is
 // safe inside it.
 std::atomic<bool> requested{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
+std::atomic<int> requestedBy{0};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
 sem_t firstRequest;
 
-void noteRequest(int) {
+void noteRequest(int signal) {
+    requestedBy.store(signal);
     if (!requested.exchange(true)) sem_post(&firstRequest);
 }
 
@@ -35,6 +37,7 @@ void install(int signal, void (*handler)(int), std::vector<std::pair<int, struct
 
 TerminationSignals::TerminationSignals(std::function<void()> lastResort) : lastResort_(std::move(lastResort)) {
     requested.store(false);
+    requestedBy.store(0);
     sem_init(&firstRequest, 0, 0);
     // The thread exists before any handler can post to it.
     watcher_ = std::thread([this] { watch(); });
@@ -81,6 +84,11 @@ void TerminationSignals::boundWindUp() { sem_post(&firstRequest); }
 bool TerminationSignals::pending() const { return requested.load(); }
 
 // Later signals are noted again; the wind-up bound runs from the first.
-void TerminationSignals::clear() { requested.store(false); }
+void TerminationSignals::clear() {
+    requested.store(false);
+    requestedBy.store(0);
+}
+
+int pendingEndRequest() { return requested.load() ? requestedBy.load() : 0; }
 
 }  // namespace platform::desktop

@@ -58,4 +58,10 @@ private:
     std::thread watcher_;
 };
 
+// The signal of a request to end that came and was not cleared, 0 for
+// none: a part of the program that takes these signals over with handlers
+// of its own (the setup's conversion) takes an earlier request over too,
+// while the wind-up bound it started runs.
+int pendingEndRequest();
+
 }  // namespace platform::desktop
