@@ -19,8 +19,8 @@
 // that no input followed may stay unseen.
 //
 // Contract: one thread (the desktop events' main thread). Positions and
-// steps in the display mode's units (SDL's renderer scales the steps it
-// reports to its logical size). begin() before the first add(); settle()
+// steps in the display mode's units (the window's renderer or mode mapping
+// scales the steps SDL reports). begin() before the first add(); settle()
 // hands out the batch, each step with the SDL time stamp of the motion it
 // came from (an absolute step: the last one's), and forgets it.
 #pragma once
