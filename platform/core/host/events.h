@@ -18,6 +18,9 @@
 // reads the machine's pointer: a host whose real pointer can be somewhere
 // the machine has not heard of yet (the desktop, when its window has just
 // appeared) puts the machine's pointer there, silently. It never posts.
+// Where the display server tells the pointer's place only once the pointer
+// enters the window (a Wayland compositor), the first call for a new window
+// waits up to 300 ms for that.
 //
 // holdPointer() is called by the DirectInput mouse device when it is acquired
 // (true) and when it lets go (false): on the main thread, or on the thread
