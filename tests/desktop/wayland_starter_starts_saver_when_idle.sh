@@ -14,9 +14,6 @@ trap '[ -n "$starter_pid" ] && kill -9 "$starter_pid" 2>/dev/null; wayland_clean
 install_product
 start_compositor
 keep_a_keyboard
-# The saver's own wl_shm presenter is not there yet: SDL's GL renderer is
-# the path that shows on this compositor.
-export MIREVAL_RENDERER=gpu
 settings=$MIREVAL_MACHINE/system-settings.txt
 # A run hands back 5 s as 0 minutes, which the host refuses: 5 s stays.
 printf 'ScreenSaveTimeout=5\nScreenSaveActive=1\n' >"$settings"
