@@ -6,7 +6,7 @@
 # starter exits at once, a Wayland session whose compositor cannot be
 # reached is refused, and the starter's start is the logon.
 source "$(dirname "$0")/lib/desktop_run.bash"
-starter_pid=
+source "$(dirname "$0")/lib/starter_run.bash"
 stop_starter() {
   [ -n "$starter_pid" ] || return 0
   kill "$starter_pid" 2>/dev/null || true
@@ -23,13 +23,7 @@ trap '(stop_starter) || true; cleanup' EXIT
 
 # The setup's --autostart: the product, a starter in the machine folder and
 # an autostart entry that runs it for this machine.
-export XDG_CONFIG_HOME=$work/config
-"$mediagen" demo "$work/media" >/dev/null
-"$setup" --program "$program" --media "$work/media" --autostart --starter "$(dirname "$setup")/mireval-starter" \
-  >"$work/setup.log" || fail "setup --autostart failed: $(cat "$work/setup.log")"
-installed=$("$setup" --print-program)
-entry=$XDG_CONFIG_HOME/autostart/mireval-starter.desktop
-starter=$MIREVAL_MACHINE/mireval-starter
+install_product_with_starter
 [ -x "$starter" ] || fail "no starter installed at $starter"
 grep -qxF "Exec=\"$starter\" --machine \"$MIREVAL_MACHINE\"" "$entry" || fail "autostart entry: $(cat "$entry")"
 
@@ -43,23 +37,11 @@ WAYLAND_DISPLAY=$work/no-compositor "$starter" --machine "$MIREVAL_MACHINE" 2>"$
 grep -q "Wayland session" "$work/wayland.log" || fail "no word about Wayland: $(cat "$work/wayland.log")"
 
 export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
-"$starter" --machine "$MIREVAL_MACHINE" >"$work/starter.log" 2>&1 &
-starter_pid=$!
-for _ in $(seq 100); do grep -q "watching" "$work/starter.log" && break; sleep 0.1; done
+start_starter
 grep -q "watching" "$work/starter.log" || fail "the starter did not start: $(cat "$work/starter.log")"
 timeout 5 "$starter" --machine "$MIREVAL_MACHINE" 2>"$work/second.log" || fail "a second starter did not exit at once with 0"
 grep -q "already watches" "$work/second.log" || fail "second starter: $(cat "$work/second.log")"
 
-# Waits until the starter has a saver running, at most $1 seconds.
-wait_for_start() {
-  local tenths=$(($1 * 10))
-  for _ in $(seq "$tenths"); do
-    saver_pid=$(pgrep -P "$starter_pid" | head -1 || true)
-    [ -n "$saver_pid" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
 # The picture is up, then a key ends the saver with exit code 0.
 end_saver_with_key() {
   wait_for_picture "the started saver"
@@ -106,9 +88,7 @@ stop_starter
 # the next logon, which deletes it.
 "$installed" /u >"$work/uninstall.log" 2>&1 || fail "the uninstall failed: $(cat "$work/uninstall.log")"
 [ -f "$installed" ] || fail "the program went before the logon"
-"$starter" --machine "$MIREVAL_MACHINE" >"$work/starter.log" 2>&1 &
-starter_pid=$!
-for _ in $(seq 100); do grep -q "watching" "$work/starter.log" && break; sleep 0.1; done
+start_starter
 grep -q "logon ran 1 RunOnce" "$work/starter.log" || fail "logon: $(cat "$work/starter.log")"
 [ ! -e "$installed" ] || fail "the logon left the program file"
 stop_starter

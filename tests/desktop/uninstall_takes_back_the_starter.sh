@@ -4,13 +4,8 @@
 # uninstalled, removes its autostart entry and its own copy, and exits with
 # 0 instead of watching forever. An entry of another machine stays.
 source "$(dirname "$0")/lib/desktop_run.bash"
-export XDG_CONFIG_HOME=$work/config
-"$mediagen" demo "$work/media" >/dev/null
-"$setup" --program "$program" --media "$work/media" --autostart --starter "$(dirname "$setup")/mireval-starter" \
-  >"$work/setup.log" || fail "setup --autostart failed: $(cat "$work/setup.log")"
-installed=$("$setup" --print-program)
-entry=$XDG_CONFIG_HOME/autostart/mireval-starter.desktop
-starter=$MIREVAL_MACHINE/mireval-starter
+source "$(dirname "$0")/lib/starter_run.bash"
+install_product_with_starter
 [ -f "$entry" ] && [ -x "$starter" ] || fail "no starter installed"
 
 MIREVAL_DIALOGS=stderr "$installed" /u >"$work/uninstall.log" 2>&1 || fail "the uninstall failed: $(cat "$work/uninstall.log")"

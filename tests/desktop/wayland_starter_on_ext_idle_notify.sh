@@ -6,8 +6,8 @@
 # headless session has no input device and no screenshots for a test, so
 # the picture and the key are the sway tests' part.
 source "$(dirname "$0")/lib/desktop_run.bash"
-starter=$(dirname "$setup")/mireval-starter
-compositor_pid= starter_pid=
+source "$(dirname "$0")/lib/starter_run.bash"
+compositor_pid=
 trap '[ -n "$starter_pid" ] && kill -9 "$starter_pid" 2>/dev/null; [ -n "$compositor_pid" ] && kill "$compositor_pid" 2>/dev/null; cleanup' EXIT
 command -v kwin_wayland >/dev/null || fail "kwin_wayland is missing (scripts/install-deps.sh installs it)"
 
@@ -27,26 +27,15 @@ for _ in $(seq 150); do [ -S "$XDG_RUNTIME_DIR/wayland-test" ] && break; sleep 0
 export WAYLAND_DISPLAY=wayland-test
 
 printf 'ScreenSaveTimeout=5\nScreenSaveActive=1\n' >"$MIREVAL_MACHINE/system-settings.txt"
-"$starter" --machine "$MIREVAL_MACHINE" >"$work/starter.log" 2>&1 &
-starter_pid=$!
-for _ in $(seq 100); do grep -q "watching" "$work/starter.log" && break; sleep 0.1; done
+start_starter
 grep -q "idle protocol ext_idle_notifier_v1" "$work/starter.log" || fail "protocol: $(cat "$work/starter.log")"
 grep -q "watching (timeout 5 s)" "$work/starter.log" || fail "timeout: $(cat "$work/starter.log")"
 
-for _ in $(seq 80); do
-  saver_pid=$(pgrep -P "$starter_pid" | head -1 || true)
-  [ -n "$saver_pid" ] && break
-  sleep 0.1
-done
-[ -n "$saver_pid" ] || fail "no saver within the timeout plus 3 s: $(cat "$work/starter.log")"
+wait_for_start 8 || fail "no saver within the timeout plus 3 s: $(cat "$work/starter.log")"
 sleep 1
 kill -0 "$saver_pid" 2>/dev/null || fail "the started saver ended by itself: $(cat "$work/starter.log")"
 
-kill "$starter_pid"
-for _ in $(seq 100); do kill -0 "$starter_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$starter_pid" 2>/dev/null && fail "the starter did not stop on SIGTERM"
-wait "$starter_pid" || fail "the starter's exit code after SIGTERM: $?"
-starter_pid=
+terminate_starter
 for _ in $(seq 100); do kill -0 "$saver_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$saver_pid" 2>/dev/null && fail "the saver outlived its starter"
 saver_pid=

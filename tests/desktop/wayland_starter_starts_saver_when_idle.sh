@@ -7,8 +7,7 @@
 # starter ends the saver it started. One starter per session.
 source "$(dirname "$0")/lib/desktop_run.bash"
 source "$(dirname "$0")/lib/wayland_run.bash"
-starter=$(dirname "$setup")/mireval-starter
-starter_pid=
+source "$(dirname "$0")/lib/starter_run.bash"
 trap '[ -n "$starter_pid" ] && kill -9 "$starter_pid" 2>/dev/null; wayland_cleanup' EXIT
 
 install_product
@@ -18,23 +17,12 @@ settings=$MIREVAL_MACHINE/system-settings.txt
 # A run hands back 5 s as 0 minutes, which the host refuses: 5 s stays.
 printf 'ScreenSaveTimeout=5\nScreenSaveActive=1\n' >"$settings"
 
-"$starter" --machine "$MIREVAL_MACHINE" >"$work/starter.log" 2>&1 &
-starter_pid=$!
-for _ in $(seq 100); do grep -q "watching" "$work/starter.log" && break; sleep 0.1; done
+start_starter
 grep -q "idle protocol org_kde_kwin_idle" "$work/starter.log" || fail "protocol: $(cat "$work/starter.log")"
 grep -q "watching (timeout 5 s)" "$work/starter.log" || fail "timeout: $(cat "$work/starter.log")"
 timeout 5 "$starter" --machine "$MIREVAL_MACHINE" 2>"$work/second.log" || fail "a second starter did not exit at once with 0"
 grep -q "already watches this Wayland session" "$work/second.log" || fail "second starter: $(cat "$work/second.log")"
 
-# Waits until the starter has a saver running, at most $1 seconds.
-wait_for_start() {
-  for _ in $(seq $(($1 * 10))); do
-    saver_pid=$(pgrep -P "$starter_pid" | head -1 || true)
-    [ -n "$saver_pid" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
 end_saver_with_key() {
   wait_for_wayland_picture "the started saver"
   press_keys a
@@ -70,11 +58,7 @@ press_keys -k Shift_L
 # SIGTERM to the starter ends the saver it started.
 wait_for_start 12 || fail "no saver after screen saving was on again"
 wait_for_wayland_picture "the last started saver"
-kill "$starter_pid"
-for _ in $(seq 100); do kill -0 "$starter_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$starter_pid" 2>/dev/null && fail "the starter did not stop on SIGTERM"
-wait "$starter_pid" || fail "the starter's exit code after SIGTERM: $?"
-starter_pid=
+terminate_starter
 kill -0 "$saver_pid" 2>/dev/null && fail "the saver outlived the starter"
 grep -q "ended (exit code 0)" <(tail -3 "$work/starter.log") || fail "the saver's end: $(tail -3 "$work/starter.log")"
 saver_pid=
