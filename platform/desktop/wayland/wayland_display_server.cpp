@@ -10,7 +10,6 @@
 // so the server gives the CPU path one of shared memory on SDL's surface
 // (wayland_shm_framebuffer.h). The compositor manages every window;
 // whether the GPU is direct is left to SDL's renderer to show.
-#include <poll.h>
 #include <wayland-client.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "desktop/server/display_server.h"
+#include "desktop/wayland/wayland_dispatch.h"
 #include "desktop/wayland/wayland_shm_framebuffer.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
 
@@ -166,17 +166,7 @@ private:
     }
 
     // What the compositor sent, without waiting for more.
-    void takeInWhatCame() {
-        while (wl_display_prepare_read(display_) != 0)
-            if (wl_display_dispatch_pending(display_) < 0) return;
-        wl_display_flush(display_);
-        pollfd connection{wl_display_get_fd(display_), POLLIN, 0};
-        if (poll(&connection, 1, 0) > 0 && (connection.revents & POLLIN))
-            wl_display_read_events(display_);
-        else
-            wl_display_cancel_read(display_);
-        wl_display_dispatch_pending(display_);
-    }
+    void takeInWhatCame() { dispatchWithin(display_, 0); }
 
     wl_display* display_;
     wl_registry* registry_ = nullptr;

@@ -1,13 +1,12 @@
 #include "desktop/wayland/wayland_idle_watch.h"
 
-#include <poll.h>
 #include <wayland-client.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
 
+#include "desktop/wayland/wayland_dispatch.h"
 #include "ext-idle-notify-v1-client-protocol.h"
 #include "kde-idle-client-protocol.h"
 
@@ -144,23 +143,9 @@ void WaylandIdleWatch::arm(int seconds) {
 
 WaylandIdleWatch::Event WaylandIdleWatch::wait(int milliseconds) {
     wl_display* display = globals_->display;
-    if (wl_display_get_error(display)) return Event::Lost;
-    while (wl_display_prepare_read(display) != 0)
-        if (wl_display_dispatch_pending(display) < 0) return Event::Lost;
-    if (globals_->pending == Event::Nothing) {
-        wl_display_flush(display);
-        pollfd connection{wl_display_get_fd(display), POLLIN, 0};
-        const int ready = poll(&connection, 1, milliseconds);
-        if (ready > 0 && (connection.revents & POLLIN)) {
-            if (wl_display_read_events(display) < 0) return Event::Lost;
-        } else {
-            wl_display_cancel_read(display);
-            if (ready > 0) return Event::Lost;  // hung up, nothing to read
-        }
-    } else {
-        wl_display_cancel_read(display);
-    }
-    if (wl_display_dispatch_pending(display) < 0) return Event::Lost;
+    if (wl_display_get_error(display) || wl_display_dispatch_pending(display) < 0) return Event::Lost;
+    // An event already heard is not kept waiting.
+    if (!dispatchWithin(display, globals_->pending == Event::Nothing ? milliseconds : 0)) return Event::Lost;
     const Event event = globals_->pending;
     globals_->pending = Event::Nothing;
     return event;
