@@ -33,8 +33,9 @@ PictureRect ModeMapping::place() const {
     return letterbox(modeWidth_, modeHeight_, width, height);
 }
 
-ModePoint ModeMapping::toMode(int windowX, int windowY) const {
-    const PictureRect picture = place();
+ModePoint ModeMapping::toMode(int windowX, int windowY) const { return toMode(place(), windowX, windowY); }
+
+ModePoint ModeMapping::toMode(const PictureRect& picture, int windowX, int windowY) const {
     if (picture.width <= 0 || picture.height <= 0) return {static_cast<float>(windowX), static_cast<float>(windowY)};
     return {static_cast<float>(windowX - picture.x) * modeWidth_ / picture.width,
             static_cast<float>(windowY - picture.y) * modeHeight_ / picture.height};
@@ -51,10 +52,10 @@ void ModeMapping::map(SDL_Event& event) {
     switch (event.type) {
         case SDL_MOUSEMOTION: {
             if (event.motion.windowID != windowId_) return;
-            const ModePoint at = toMode(event.motion.x, event.motion.y);
+            const PictureRect picture = place();
+            const ModePoint at = toMode(picture, event.motion.x, event.motion.y);
             event.motion.x = static_cast<Sint32>(at.x);
             event.motion.y = static_cast<Sint32>(at.y);
-            const PictureRect picture = place();
             if (picture.width <= 0 || picture.height <= 0) return;
             const float x = carryX_ + static_cast<float>(event.motion.xrel) * modeWidth_ / picture.width;
             const float y = carryY_ + static_cast<float>(event.motion.yrel) * modeHeight_ / picture.height;

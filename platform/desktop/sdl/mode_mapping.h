@@ -43,6 +43,7 @@ private:
     void map(SDL_Event& event);
     // The picture's place in the window as it is now.
     PictureRect place() const;
+    ModePoint toMode(const PictureRect& picture, int windowX, int windowY) const;
 
     SDL_Window* window_;
     unsigned windowId_;

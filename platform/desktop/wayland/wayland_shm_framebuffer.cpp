@@ -90,15 +90,11 @@ private:
     static void withdrawn(void*, wl_registry*, uint32_t) {}
     static constexpr wl_registry_listener registryListener = {&announced, &withdrawn};
 
-    // The releases that came, without waiting for more.
-    void takeInReleases() {
-        wl_display_dispatch_queue_pending(display_, queue_);
-    }
-
     // A buffer of the window's size the compositor does not hold; buffers
     // of an old size go.
     ShmBuffer* freeBuffer() {
-        takeInReleases();
+        // The releases SDL's pump has read by now, without waiting for more.
+        wl_display_dispatch_queue_pending(display_, queue_);
         int width = 0, height = 0;
         SDL_GetWindowSize(window_, &width, &height);
         if (width <= 0 || height <= 0) return nullptr;
