@@ -33,9 +33,17 @@
 // the moment it reads it, ahead of the window messages made from the same
 // input and without waiting for the program to read its queue; the window
 // still gets its ordinary mouse messages. The desktop host reads the mouse
-// inside pump(), which its main thread calls at least every 4 ms while it
+// inside pump(), which its main thread calls as input arrives while it
 // waits (SDL delivers events only to the thread that runs its video).
+//
+// waitForInput() is called by a host's own sleep on the main thread,
+// between pumps: it returns after `most`, or sooner once the host has
+// something for the next pump (input from the display server, a drawing
+// or a pointer hold of another thread, a signal). The default only sleeps.
 #pragma once
+
+#include <chrono>
+#include <thread>
 
 namespace platform {
 
@@ -46,6 +54,7 @@ public:
     virtual void idle() {}
     virtual void refreshPointer() {}
     virtual void holdPointer(bool held) {}
+    virtual void waitForInput(std::chrono::milliseconds most) { std::this_thread::sleep_for(most); }
 };
 
 }  // namespace platform

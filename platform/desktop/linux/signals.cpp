@@ -16,12 +16,15 @@ constexpr int endRequests[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR
 // safe inside it.
 std::atomic<bool> requested{false};
 std::atomic<int> requestedBy{0};
-static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free &&
+              std::atomic<const void*>::is_always_lock_free);
 sem_t firstRequest;
+std::atomic<const WakeEvent*> wakeOnRequest{nullptr};
 
 void noteRequest(int signal) {
     requestedBy.store(signal);
     if (!requested.exchange(true)) sem_post(&firstRequest);
+    if (const WakeEvent* wake = wakeOnRequest.load()) wake->ring();
 }
 
 void install(int signal, void (*handler)(int), std::vector<std::pair<int, struct sigaction>>& previous) {
@@ -35,9 +38,11 @@ void install(int signal, void (*handler)(int), std::vector<std::pair<int, struct
 }
 }  // namespace
 
-TerminationSignals::TerminationSignals(std::function<void()> lastResort) : lastResort_(std::move(lastResort)) {
+TerminationSignals::TerminationSignals(std::function<void()> lastResort, const WakeEvent* wake)
+    : lastResort_(std::move(lastResort)) {
     requested.store(false);
     requestedBy.store(0);
+    wakeOnRequest.store(wake);
     sem_init(&firstRequest, 0, 0);
     // The thread exists before any handler can post to it.
     watcher_ = std::thread([this] { watch(); });
@@ -53,6 +58,7 @@ TerminationSignals::~TerminationSignals() {
         if (after.sa_handler == SIG_DFL && signal != SIGPIPE) after.sa_handler = SIG_IGN;
         sigaction(signal, &after, nullptr);
     }
+    wakeOnRequest.store(nullptr);
     stopWatch();
     sem_destroy(&firstRequest);
 }

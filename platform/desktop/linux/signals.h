@@ -5,7 +5,9 @@
 // stores a flag and wakes the watch thread); none ends the process by
 // itself, so a burst of them cannot cut the wind-up short and leave the
 // media under their playing names. SIGPIPE is ignored. The note is taken on
-// the main thread by the events pump.
+// the main thread by the events pump; the wake event given at construction,
+// if any, is rung with it, so that the pump need not be waiting for a
+// timeout.
 //
 // The wind-up is bounded: windUpBound after the first request the watch
 // thread calls the last resort given at construction (which puts back what
@@ -29,13 +31,15 @@
 #include <thread>
 #include <vector>
 
+#include "desktop/linux/wake_event.h"
+
 namespace platform::desktop {
 
 constexpr std::chrono::seconds windUpBound{5};
 
 class TerminationSignals {
 public:
-    explicit TerminationSignals(std::function<void()> lastResort);
+    explicit TerminationSignals(std::function<void()> lastResort, const WakeEvent* wake = nullptr);
     ~TerminationSignals();
     TerminationSignals(const TerminationSignals&) = delete;
     TerminationSignals& operator=(const TerminationSignals&) = delete;

@@ -42,7 +42,7 @@ bool prepareMachineFolder(const std::string& machineFolder, std::string& why) {
 struct DesktopMachine::Parts {
     Parts(const std::string& folder, std::optional<uint32_t> givenWindow)
         : events(givenWindow ? EventsMode::givenWindow : EventsMode::ownWindows), clock(&events),
-          display(folder, givenWindow), store(folder),
+          display(folder, givenWindow, &events.wake()), store(folder),
           systemSettings(folder, givenWindow ? XServerUse::Never : XServerUse::IfAvailable) {}
     DesktopEvents events;
     DesktopClock clock;

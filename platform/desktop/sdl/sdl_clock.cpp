@@ -21,7 +21,8 @@ void DesktopClock::sleep(uint32_t ms) {
         events_->pump();
         auto now = std::chrono::steady_clock::now();
         if (now >= until) return;
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(until - now, std::chrono::milliseconds(4)));
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - now);
+        events_->waitForInput(std::min<std::chrono::milliseconds>(left, longestWait));
     }
 }
 

@@ -1,6 +1,8 @@
 // Desktop clock: the real monotonic clock. A sleep on the main thread first
-// lets the host do its idle work (HostEvents::idle), then keeps pumping the
-// host's events in short slices, so input is not held back.
+// lets the host do its idle work (HostEvents::idle), then pumps the host's
+// events as they come (HostEvents::waitForInput), so input is not held
+// back, and at least every longestWait, for what the host looks at in
+// passing (the monitors' power, the system's sleep, a focus that went).
 #pragma once
 
 #include <chrono>
@@ -21,6 +23,8 @@ public:
     std::time_t calendarTime() override { return std::time(nullptr); }
 
 private:
+    static constexpr std::chrono::milliseconds longestWait{50};
+
     HostEvents* events_;
     std::thread::id mainThread_;
     std::chrono::steady_clock::time_point start_;

@@ -15,8 +15,9 @@
 
 namespace platform::desktop {
 
-DesktopDisplay::DesktopDisplay(std::string machineFolder, std::optional<NativeWindow> givenWindow)
-    : machineFolder_(std::move(machineFolder)), givenWindow_(givenWindow) {
+DesktopDisplay::DesktopDisplay(std::string machineFolder, std::optional<NativeWindow> givenWindow,
+                               const WakeEvent* wake)
+    : machineFolder_(std::move(machineFolder)), givenWindow_(givenWindow), wake_(wake) {
     if (auto settings = parseFrameDump(std::getenv("MIREVAL_FRAME_DUMP")))
         dumper_ = std::make_unique<FrameDumper>(std::move(*settings));
     if (const char* file = std::getenv("MIREVAL_STEP_LATENCY"); file && *file) latencyFile_ = file;
@@ -292,6 +293,7 @@ void DesktopDisplay::showDrawn(const FrameView& frame, const FrameArea& changed)
     drawnPending_ = true;
     drawnSteps_.insert(drawnSteps_.end(), steps_.begin(), steps_.end());
     steps_.clear();
+    if (wake_) wake_->ring();
 }
 
 void DesktopDisplay::presentDrawn() {

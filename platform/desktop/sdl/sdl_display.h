@@ -37,8 +37,8 @@
 // showDrawn() may come from any thread: SDL draws only on the main thread,
 // so the change is copied into a staging frame and shown by
 // presentDrawn(), which the desktop events call on the main thread at every
-// pump (the main thread pumps at least every 4 ms while it waits, and
-// between frames). A flip shows everything drawn before it.
+// pump (the wake rung for the drawing ends the main thread's wait, and it
+// pumps between frames too). A flip shows everything drawn before it.
 //
 // With MIREVAL_STEP_LATENCY naming a file, the time from each relative
 // mouse step's SDL time stamp (noteStep) to the return of the present that
@@ -57,6 +57,7 @@
 
 #include "core/host/display.h"
 #include "desktop/diagnostics/frame_dump.h"
+#include "desktop/linux/wake_event.h"
 #include "desktop/server/display_server.h"
 #include "desktop/server/monitor_layout.h"
 #include "desktop/sdl/presentation_choice.h"
@@ -69,8 +70,10 @@ namespace platform::desktop {
 
 class DesktopDisplay : public HostDisplay {
 public:
-    // The monitor choice is read from `machineFolder` at every open.
-    explicit DesktopDisplay(std::string machineFolder = {}, std::optional<NativeWindow> givenWindow = {});
+    // The monitor choice is read from `machineFolder` at every open; `wake`,
+    // if given, is rung for each drawing staged by another thread.
+    explicit DesktopDisplay(std::string machineFolder = {}, std::optional<NativeWindow> givenWindow = {},
+                            const WakeEvent* wake = nullptr);
     ~DesktopDisplay() override;
 
     bool open(int width, int height, int bitsPerPixel) override;
@@ -107,6 +110,7 @@ private:
 
     std::string machineFolder_;
     std::optional<NativeWindow> givenWindow_;
+    const WakeEvent* wake_;
     MonitorChoice choice_ = MonitorChoice::all;
     std::vector<std::unique_ptr<MonitorWindow>> windows_;  // the primary's first
     Presentation presentation_ = Presentation::gpu;

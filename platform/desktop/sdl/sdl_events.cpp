@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdio>
+#include <thread>
 
 #include "core/machine.h"
 #include "desktop/sdl/sdl_context.h"
@@ -131,7 +132,7 @@ int DesktopEvents::watchMouse(void* self, SDL_Event* event) {
 // What may not be left as it is when the wind-up runs out of time: the
 // files the program moved (the media under their playing names).
 DesktopEvents::DesktopEvents(EventsMode mode)
-    : mode_(mode), signals_([] { machine().service<MovedFiles>().putBack(); }) {
+    : mode_(mode), signals_([] { machine().service<MovedFiles>().putBack(); }, &wake_) {
     // SDL would otherwise take SIGINT and SIGTERM over when it starts and
     // turn them into its own quit event; ours end the program properly.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -180,7 +181,26 @@ void DesktopEvents::refreshPointer() {
     if (videoAvailable()) followWindow();
 }
 
-void DesktopEvents::holdPointer(bool held) { holdWanted_.store(held); }
+void DesktopEvents::holdPointer(bool held) {
+    holdWanted_.store(held);
+    wake_.ring();
+}
+
+void DesktopEvents::waitForInput(std::chrono::milliseconds most) {
+    waits_.clear();
+    if (wake_.fd() >= 0) waits_.push_back({wake_.fd(), POLLIN, 0});
+    const bool onConnections = videoAvailable() && !connectionsHungUp_ && !displayServer().connectionLost();
+    if (onConnections && !displayServer().prepareWait(window(), waits_)) return;
+    if (!waits_.empty()) {
+        poll(waits_.data(), waits_.size(), static_cast<int>(most.count()));
+    } else {
+        std::this_thread::sleep_for(most);
+    }
+    if (onConnections) displayServer().endWait();
+    wake_.drain();
+    for (const pollfd& wait : waits_)
+        if (wait.revents & (POLLERR | POLLHUP | POLLNVAL)) connectionsHungUp_ = true;
+}
 
 void DesktopEvents::applyPointerHold() {
     const bool wanted = holdWanted_.load() && window() != nullptr && hearsUser();

@@ -49,16 +49,27 @@
 // (DesktopDisplay::followLayout) and shows what
 // other threads drew on the front buffer since (DesktopDisplay::presentDrawn),
 // and idle() the frame flipped last (DesktopDisplay::presentQueued).
+//
+// waitForInput() sleeps in poll() on the display server's connections
+// (DisplayServer::prepareWait) and on wake(), which a signal to end, a
+// pointer hold asked from another thread, and the display's drawings of
+// other threads ring. A connection that hangs up is waited on no more: its
+// loss ends the run anyway, and until then the waits only pace the pumps.
 #pragma once
 
 #include <SDL2/SDL_stdinc.h>
 
+#include <poll.h>
+
 #include <atomic>
+#include <chrono>
+#include <vector>
 
 #include "core/host/events.h"
 #include "desktop/sdl/held_pointer_motion.h"
-#include "desktop/linux/signals.h"
 #include "desktop/linux/logind_sleep_notice.h"
+#include "desktop/linux/signals.h"
+#include "desktop/linux/wake_event.h"
 
 union SDL_Event;
 struct SDL_Window;
@@ -75,6 +86,9 @@ public:
     void idle() override;
     void refreshPointer() override;
     void holdPointer(bool held) override;
+    void waitForInput(std::chrono::milliseconds most) override;
+    // Rung by whatever leaves the main thread something to do at once.
+    const WakeEvent& wake() const { return wake_; }
     // Ends the wind-up bound's watch; before the machine goes.
     void endWatch();
 
@@ -90,7 +104,10 @@ private:
     bool hearsUser() const { return mode_ == EventsMode::ownWindows; }
 
     EventsMode mode_;
+    WakeEvent wake_;  // before the signals, which ring it
     TerminationSignals signals_;
+    std::vector<pollfd> waits_;          // the current wait's, kept for its storage
+    bool connectionsHungUp_ = false;     // a wait saw one hang up
     SleepNotice sleepNotice_;
     SDL_Window* knownWindow_ = nullptr;  // the display's window the pointer was synced for
     std::atomic<bool> holdWanted_{false};

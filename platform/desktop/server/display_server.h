@@ -29,7 +29,10 @@
 // connection must already be heard); openDisplayServer() once SDL's video
 // is up; the server lives until SDL's video is shut down, and outlives
 // every window it made. connectionLost() may be asked from any thread.
+// prepareWait() and endWait() pair up around one poll().
 #pragma once
+
+#include <poll.h>
 
 #include <cstdint>
 #include <memory>
@@ -98,6 +101,15 @@ public:
     // The given window was destroyed, or the server refused a drawing into
     // it as into a window that is gone.
     virtual bool givenWindowLost() { return false; }
+
+    // Before the host's wait, after a pump: adds the connections whose input
+    // should end the wait (SDL's, through `window` when there is one, and
+    // the server's own), each made ready for poll(). False, with nothing
+    // added and nothing left to end, when input has come in already and the
+    // host should pump at once. After a true answer, endWait() follows the
+    // poll, whatever it gave. The default has nothing to wait for.
+    virtual bool prepareWait(SDL_Window* window, std::vector<pollfd>& waits) { return true; }
+    virtual void endWait() {}
 };
 
 struct DisplayServerCandidate {

@@ -10,6 +10,8 @@
 // so the server gives the CPU path one of shared memory on SDL's surface
 // (wayland_shm_framebuffer.h). The compositor manages every window;
 // whether the GPU is direct is left to SDL's renderer to show.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 #include <wayland-client.h>
 
 #include <algorithm>
@@ -129,7 +131,38 @@ public:
     std::optional<bool> offersDirectRendering() override { return std::nullopt; }
     std::optional<long> monitorPower() override { return std::nullopt; }
 
+    // libwayland's order for a reader beside others: a prepared read on
+    // each connection, refused while its queue holds events (SDL's pump,
+    // or ours, then takes them), and cancelled after the poll, whose input
+    // the next pump reads.
+    bool prepareWait(SDL_Window* window, std::vector<pollfd>& waits) override {
+        takeInWhatCame();
+        for (wl_display* connection : {sdlConnection(window), display_}) {
+            if (!connection || wl_display_get_error(connection)) continue;
+            if (wl_display_prepare_read(connection) != 0) {
+                endWait();
+                return false;
+            }
+            wl_display_flush(connection);
+            prepared_.push_back(connection);
+            waits.push_back({wl_display_get_fd(connection), POLLIN, 0});
+        }
+        return true;
+    }
+    void endWait() override {
+        for (wl_display* connection : prepared_) wl_display_cancel_read(connection);
+        prepared_.clear();
+    }
+
 private:
+    static wl_display* sdlConnection(SDL_Window* window) {
+        if (!window) return nullptr;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return nullptr;
+        return info.info.wl.display;
+    }
+
     static void announced(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
         auto* self = static_cast<WaylandDisplayServer*>(data);
         const std::string offered = interface;
@@ -173,6 +206,7 @@ private:
     zxdg_output_manager_v1* logicalOutputs_ = nullptr;
     std::vector<std::unique_ptr<Output>> outputs_;
     bool changed_ = false;
+    std::vector<wl_display*> prepared_;  // reads prepared for the wait
 };
 
 }  // namespace

@@ -144,6 +144,19 @@ public:
         return givenGone_ || givenWindowRefused();
     }
 
+    // XPending sends what waits and takes in what came: what Xlib holds
+    // already shows on no socket. Our own events become their flags here.
+    bool prepareWait(SDL_Window* window, std::vector<pollfd>& waits) override {
+        if (connectionLost()) return true;
+        takeEvents();
+        if (Display* sdl = sdlConnection(window)) {
+            if (XPending(sdl) > 0) return false;
+            waits.push_back({ConnectionNumber(sdl), POLLIN, 0});
+        }
+        waits.push_back({ConnectionNumber(display_), POLLIN, 0});
+        return true;
+    }
+
 private:
     // SDL's own connection hears `mask` on a window it adopted, and keeps
     // the process running if that connection is lost.
@@ -154,6 +167,14 @@ private:
         keepRunningOnLoss(info.info.x11.display);
         XSelectInput(info.info.x11.display, native, mask);
         XFlush(info.info.x11.display);
+    }
+
+    static Display* sdlConnection(SDL_Window* window) {
+        if (!window) return nullptr;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+        return info.info.x11.display;
     }
 
     // Takes in what the server sent without waiting for it: the layout's
