@@ -16,6 +16,7 @@
 #include "display/blit.h"
 #include "display/display_adapter.h"
 #include "display/gdi_objects.h"
+#include "kernel/large_page_allocator.h"
 #include "win/ddraw.h"
 
 namespace platform::detail {
@@ -110,7 +111,7 @@ private:
     int height_ = 0;
     int bitsPerPixel_ = 32;
     int pitch_ = 0;
-    std::vector<uint8_t> memory_;
+    FrameBytes memory_;  // every frame passes through it
     int bufferId_ = 0;                 // which of the chain's memories this is
     Surface* head_ = nullptr;          // a back buffer's primary
     std::vector<Surface*> backBuffers_; // a primary's back buffers, owned

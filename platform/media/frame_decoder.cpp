@@ -409,7 +409,7 @@ const BITMAPINFOHEADER* FrameDecoder::present(const Picture& picture) {
     return reinterpret_cast<const BITMAPINFOHEADER*>(dib_.data());
 }
 
-bool FrameDecoder::convert(const AVFrame* frame, std::vector<uint8_t>& dib) {
+bool FrameDecoder::convert(const AVFrame* frame, FrameBytes& dib) {
     int width = frame->width, height = frame->height;
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return false;
     int stride = (width * 3 + 3) & ~3;

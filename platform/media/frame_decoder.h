@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "media/avi_container.h"
+#include "kernel/large_page_allocator.h"
 #include "media/decoder_primer.h"
 #include "win/gdi.h"
 
@@ -58,7 +59,7 @@ private:
     void primeSpare();
     void keepStartFrame();
     const BITMAPINFOHEADER* present(const Picture& picture);
-    bool convert(const AVFrame* frame, std::vector<uint8_t>& dib);
+    bool convert(const AVFrame* frame, FrameBytes& dib);
 
     std::shared_ptr<AviContainer> container_;
     size_t stream_;
@@ -71,9 +72,9 @@ private:
     SwsContext* scaler_ = nullptr;
     AVFrame* startPicture_ = nullptr;      // the first frame, met while decoding
 
-    std::vector<uint8_t> dib_;       // the frame handed out
+    FrameBytes dib_;                 // the frame handed out
     int dibPosition_ = -1;
-    std::vector<uint8_t> startDib_;  // the first frame, kept for the loop's return
+    FrameBytes startDib_;            // the first frame, kept for the loop's return
 
     std::unique_ptr<DecoderPrimer> primer_;  // primes the spare; stopped first when destroyed
 };

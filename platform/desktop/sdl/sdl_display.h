@@ -63,6 +63,7 @@
 #include "desktop/sdl/presentation_choice.h"
 #include "desktop/sdl/sdl_monitor_window.h"
 #include "desktop/sdl/sdl_presenter.h"
+#include "kernel/large_page_allocator.h"
 
 struct SDL_Window;
 
@@ -121,14 +122,14 @@ private:
     std::unique_ptr<FrameDumper> dumper_;
 
     // The flipped frame not shown yet, main thread only.
-    std::vector<uint8_t> queued_;  // rows of width_ * bytes
+    FrameBytes queued_;  // rows of width_ * bytes
     bool queuedPending_ = false;
     uint32_t queuedAt_ = 0;                           // SDL ticks
     static constexpr uint32_t queuedPatience = 10;   // ms
 
     // Staged drawing of other threads, under drawnLock_.
     std::mutex drawnLock_;
-    std::vector<uint8_t> staged_;      // the front buffer as drawn, rows of stagedPitch_
+    FrameBytes staged_;                // the front buffer as drawn, rows of stagedPitch_
     int stagedPitch_ = 0;
     bool drawnPending_ = false;
     FrameArea drawnArea_;              // union of the changes not shown yet
