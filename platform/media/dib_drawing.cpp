@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kernel/page_warming.h"
+
 namespace platform::detail {
 
 namespace {
@@ -170,10 +172,18 @@ void drawDib(const PixelTarget& target, DrawRect to, const DibSource& source, Dr
             scratch[x - left] = (from.x + nearest(x - to.x, to.width, from.width)) * sourceBytes;
     }
     int firstColumn = (from.x + (left - to.x)) * sourceBytes;
+    const auto sourceRowOf = [&](int y) {
+        return from.y + (to.height == from.height ? y - to.y : nearest(y - to.y, to.height, from.height));
+    };
+    // The program's own frame, the usual source, lies on small pages.
+    constexpr int warmAhead = 4;  // rows
+    const size_t sourceSpan = static_cast<size_t>(sameWidth ? count : from.width) * sourceBytes;
+    const int sourceStart = sameWidth ? firstColumn : from.x * sourceBytes;
     int previousRow = -1;
     uint8_t* previousTarget = nullptr;
     for (int y = top; y < bottom; ++y) {
-        int sourceRow = from.y + (to.height == from.height ? y - to.y : nearest(y - to.y, to.height, from.height));
+        int sourceRow = sourceRowOf(y);
+        if (y + warmAhead < bottom) warmPages(source.top + source.pitch * sourceRowOf(y + warmAhead) + sourceStart, sourceSpan);
         uint8_t* d = target.row(y) + static_cast<ptrdiff_t>(left) * targetBytes;
         if (sourceRow == previousRow) {
             // Stretched upwards: the row repeats the one above.

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "kernel/page_warming.h"
+
 namespace platform::desktop {
 
 namespace {
@@ -314,7 +316,13 @@ void SmoothScaler::scale(const ScaleSource& source, const ScaleTarget& target, s
         return in.pixels + static_cast<ptrdiff_t>(place_.y + y) * in.pitch + place_.x * 4;
     };
     std::vector<uint8_t*> rows(1 + copies.size());
+    // The screen rows are in memory the display server shares, on small pages.
+    constexpr int warmAhead = 2;  // rows
     for (int y = 0; y < place_.height; ++y) {
+        if (y + warmAhead < place_.height) {
+            warmPages(placeRow(target, y + warmAhead), lanes);
+            for (const ScaleTarget& copy : copies) warmPages(placeRow(copy, y + warmAhead), lanes);
+        }
         const RowTap& tap = rows_[y];
         const uint16_t* upper = scaledAcross(source, tap.first, -1);
         const uint16_t* lower = scaledAcross(source, tap.second, tap.first);

@@ -34,6 +34,9 @@
 // running saver's CPU 0.3 to 0.5 ms a frame (the display server's, with
 // the rows no longer in this core's cache, 0.05 ms more). Places below
 // half size, and machines without AVX2, take the pairs' kernel above.
+// Each screen row's pages are readied two rows ahead (kernel/page_warming.h):
+// in the running saver, after the wait between frames, that took the
+// scale from about 1.8 to 1.55 ms a frame.
 //
 // Contract: made for one frame size and one place, once per destination
 // size; scale() is called from one thread at a time, with frames of that
