@@ -3,7 +3,7 @@
 // onto the back buffer and the wait number), with the menu bar, both sliders
 // and the largest panel (help) shown, against the same frame with the menu
 // hidden. The pacing wait is not part of it. The figure is the ratio (at
-// most 1.5).
+// most 1.5). And the load of the menu's pictures at the start.
 #include <benchmark/benchmark.h>
 
 #include <windows.h>
@@ -147,3 +147,22 @@ void MenuFrameShownAgainstHidden(benchmark::State& state) {
 BENCHMARK(MenuFrameShownAgainstHidden)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+
+// The session start-up's load of the menu's pictures from the demo media:
+// about 4.6 MB of TGA, read a byte at a time through the C runtime's
+// buffered stream.
+void LoadMenuPictures(benchmark::State& state) {
+    MenuFrames menu;
+    if (!menu.ready) {
+        state.SkipWithError("no demo media or display");
+        return;
+    }
+    for (auto _ : state) {
+        releaseMenuAssets();
+        if (FAILED(loadMenuAssets("C:\\media"))) {
+            state.SkipWithError("the pictures did not load");
+            return;
+        }
+    }
+}
+BENCHMARK(LoadMenuPictures)->Unit(benchmark::kMillisecond);
