@@ -36,7 +36,10 @@
 // half size, and machines without AVX2, take the pairs' kernel above.
 // Each screen row's pages are readied two rows ahead (kernel/page_warming.h):
 // in the running saver, after the wait between frames, that took the
-// scale from about 1.8 to 1.55 ms a frame.
+// scale from about 1.8 to 1.55 ms a frame. For a single screen the blend
+// streams each step straight to its row, without the loop over the twins:
+// 1.26-1.48 ms to 1.03-1.18 ms in the benchmark, and the running saver's
+// CPU 0.4 ms a frame less.
 //
 // Contract: made for one frame size and one place, once per destination
 // size; scale() is called from one thread at a time, with frames of that
