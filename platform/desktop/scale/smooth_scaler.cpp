@@ -121,14 +121,9 @@ __attribute__((target("avx2"))) void blendRowsAvx2(const uint16_t* upper, const 
     const __m256i wl = _mm256_set1_epi16(static_cast<int16_t>(weight));
     if (out.size() == 1) {
         // One screen, the usual case: its row is aligned from `head` on.
-        const auto to = [&](size_t i) { return reinterpret_cast<__m256i*>(out[0] + i); };
-        if (weight == 0) {
-            for (size_t i = head; i < body; i += step)
-                _mm256_stream_si256(to(i), blendStepAvx2(upper + i, lower + i, wu, wl, true));
-        } else {
-            for (size_t i = head; i < body; i += step)
-                _mm256_stream_si256(to(i), blendStepAvx2(upper + i, lower + i, wu, wl, false));
-        }
+        for (size_t i = head; i < body; i += step)
+            _mm256_stream_si256(reinterpret_cast<__m256i*>(out[0] + i),
+                                blendStepAvx2(upper + i, lower + i, wu, wl, weight == 0));
         edge(body, count);
         _mm_sfence();
         return;

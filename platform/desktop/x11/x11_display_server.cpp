@@ -161,12 +161,11 @@ private:
     // SDL's own connection hears `mask` on a window it adopted, and keeps
     // the process running if that connection is lost.
     static void selectOnSdlConnection(SDL_Window* window, NativeWindow native, long mask) {
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-        keepRunningOnLoss(info.info.x11.display);
-        XSelectInput(info.info.x11.display, native, mask);
-        XFlush(info.info.x11.display);
+        Display* sdl = sdlConnection(window);
+        if (!sdl) return;
+        keepRunningOnLoss(sdl);
+        XSelectInput(sdl, native, mask);
+        XFlush(sdl);
     }
 
     static Display* sdlConnection(SDL_Window* window) {
