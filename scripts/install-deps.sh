@@ -9,7 +9,10 @@
 # time. sway, grim, wtype and wayvnc: the Wayland tests' headless compositor,
 # its screenshots, its virtual keyboard, and a lasting virtual pointer;
 # kwin-wayland: a headless compositor that offers ext-idle-notify-v1, for
-# the starter's test of that protocol.
+# the starter's test of that protocol. xscreensaver, xsecurelock, xss-lock
+# (with python3-dbusmock's stand-in logind on a private bus) and swayidle:
+# the programs users run the saver under, each driven by a desktop test;
+# dbus-x11: the session-bus autolaunch a run must not set off.
 set -euo pipefail
 
 packages=(
@@ -23,6 +26,7 @@ packages=(
   ffmpeg time
   libwayland-dev libwayland-bin wayland-protocols plasma-wayland-protocols
   sway grim wtype wayvnc kwin-wayland
+  xscreensaver xsecurelock xss-lock swayidle python3-dbusmock dbus-daemon dbus-x11
 )
 
 missing=()
