@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Builds every program the README uses, installs the product with freshly
 # generated demo media into the default machine, and starts the installed
-# screen saver with /s. Checks first that there is an X display to show it on.
+# screen saver with /s. Checks first that there is a display to show it on: an X
+# server, or a Wayland compositor.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-if [ -z "${DISPLAY:-}" ]; then
-  echo "demo.sh: no X display: DISPLAY is not set. Run it from an X11 desktop session (a Wayland session" \
-       "needs XWayland's DISPLAY), or start a private X server, e.g. 'Xvfb :5 & DISPLAY=:5 scripts/demo.sh'." >&2
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "demo.sh: no display: neither DISPLAY nor WAYLAND_DISPLAY is set. Run it from a desktop session" \
+       "(X11 or Wayland), or start a private X server, e.g. 'Xvfb :5 & DISPLAY=:5 scripts/demo.sh'." >&2
   exit 1
 fi
-if command -v xdpyinfo >/dev/null && ! xdpyinfo >/dev/null 2>&1; then
+# In a Wayland session the saver draws through the compositor; only a
+# session with an X server alone is asked whether that server answers.
+if [ -z "${WAYLAND_DISPLAY:-}" ] && command -v xdpyinfo >/dev/null && ! xdpyinfo >/dev/null 2>&1; then
   echo "demo.sh: the X display '$DISPLAY' does not answer: is the X server running, and may this user use it" \
        "(xhost, XAUTHORITY)?" >&2
   exit 1

@@ -2,8 +2,8 @@
 //
 // A host is the world a Machine runs in. Two exist: the sim host (platform/sim),
 // deterministic and scripted by tests, and the desktop host (platform/desktop),
-// built on SDL2 and X11. The platform's services call the host only through
-// these interfaces, one per concern, each documented in its own header. A host
+// built on SDL2, X11 and Wayland. The platform's services call the host only
+// through these interfaces, one per concern, each documented in its own header. A host
 // fills every pointer; a pointer is never null while a Machine lives, and the
 // objects behind it outlive the Machine.
 #pragma once

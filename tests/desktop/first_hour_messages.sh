@@ -9,7 +9,7 @@ source "$(dirname "$0")/lib/desktop_run.bash"
 export MIREVAL_DIALOGS=stderr
 
 "$program" --help >"$work/help.txt" 2>&1 || fail "mireval --help did not exit with 0"
-for says in "/s" "/c" "/u" "MIREVAL_MACHINE" "DISPLAY" "$MIREVAL_MACHINE" "mireval-setup"; do
+for says in "/s" "/c" "/u" "MIREVAL_MACHINE" "DISPLAY" "WAYLAND_DISPLAY" "MIREVAL_MONITORS" "$MIREVAL_MACHINE" "mireval-setup"; do
   grep -qF -- "$says" "$work/help.txt" || fail "mireval --help does not mention $says: $(cat "$work/help.txt")"
 done
 
@@ -28,13 +28,16 @@ grep -q "install it with mireval-setup" "$work/err.txt" || fail "no word about m
 [ "$(grep -c "^mireval:" "$work/err.txt")" -eq 1 ] || fail "not one added line: $(cat "$work/err.txt")"
 
 demo=$(dirname "$0")/../../scripts/demo.sh
-set +e; env -u DISPLAY timeout 10 bash "$demo" >"$work/demo.txt" 2>&1; code=$?; set -e
+set +e; env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 bash "$demo" >"$work/demo.txt" 2>&1; code=$?; set -e
 [ "$code" -eq 1 ] || fail "demo.sh without a display exited with $code: $(cat "$work/demo.txt")"
-grep -q "no X display" "$work/demo.txt" || fail "demo.sh does not say the display is missing: $(cat "$work/demo.txt")"
+grep -q "no display" "$work/demo.txt" || fail "demo.sh does not say the display is missing: $(cat "$work/demo.txt")"
 
 "$mediagen" demo "$work/media" >"$work/mediagen.txt"
 grep -q "screen0.dat" "$work/mediagen.txt" && grep -q "screen1.dat" "$work/mediagen.txt" \
   || fail "the media generator does not say what it makes: $(cat "$work/mediagen.txt")"
+# The demo's sound track is PCM (its loop has no decoder's swell at the seam).
+grep -q "screen1.dat.*16-bit PCM" "$work/mediagen.txt" && ! grep -q "MP3" "$work/mediagen.txt" \
+  || fail "the media generator misnames the sound track's coding: $(cat "$work/mediagen.txt")"
 
 start_x_server
 xlsfonts -fn fixed >/dev/null 2>&1 || fail "the X server has no core font 'fixed' (xfonts-base)"

@@ -7,19 +7,7 @@
 # reached is refused, and the starter's start is the logon.
 source "$(dirname "$0")/lib/desktop_run.bash"
 source "$(dirname "$0")/lib/starter_run.bash"
-stop_starter() {
-  [ -n "$starter_pid" ] || return 0
-  kill "$starter_pid" 2>/dev/null || true
-  for _ in $(seq 100); do kill -0 "$starter_pid" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$starter_pid" 2>/dev/null; then
-    pkill -9 -P "$starter_pid" || true
-    kill -9 "$starter_pid"
-    fail "the starter did not stop on SIGTERM"
-  fi
-  wait "$starter_pid" 2>/dev/null || true
-  starter_pid=
-}
-trap '(stop_starter) || true; cleanup' EXIT
+trap 'end_starter_at_exit; cleanup' EXIT
 
 # The setup's --autostart: the product, a starter in the machine folder and
 # an autostart entry that runs it for this machine.
@@ -51,14 +39,15 @@ end_saver_with_key() {
   for _ in $(seq 20); do grep -q "ended (exit code" "$work/starter.log" && break; sleep 0.1; done
   saver_pid=
 }
-# A run reads 5 s as 0 minutes and sets the X server's timeout to 0 at its
-# end, so each round sets 5 s again.
+# A run reads 5 s as 0 minutes; the host refuses a timeout of 0, so the X
+# server keeps its 5 s for the next round.
+xset s 5
 for round in 1 2; do
-  xset s 5
   wait_for_start 7 || fail "round $round: no saver within the timeout plus 2 s: $(cat "$work/starter.log")"
   end_saver_with_key
   grep -c "ended (exit code 0)" "$work/starter.log" | grep -qx "$round" || fail "round $round: $(cat "$work/starter.log")"
   kill -0 "$starter_pid" 2>/dev/null || fail "the starter ended after round $round"
+  xset q | grep -Eq "timeout: +5 " || fail "round $round: the X server's timeout is not 5 s: $(xset q | grep timeout)"
 done
 
 # Screen saving switched off in the machine's settings: nothing starts,
@@ -82,7 +71,7 @@ printf '[boot]\r\nSCRNSAVE.EXE=C:\\WINDOWS\\GONE.SCR\r\n' >"$system_ini"
 idle_again
 wait_for_start 8 && fail "a saver started for a missing file"
 [ "$(grep -c "names no screen saver file" "$work/starter.log")" = 2 ] || fail "no word about the missing entry: $(cat "$work/starter.log")"
-stop_starter
+terminate_starter
 
 # The uninstall schedules the program's deletion; the starter's start is
 # the next logon, which deletes it.
@@ -91,6 +80,6 @@ stop_starter
 start_starter
 grep -q "logon ran 1 RunOnce" "$work/starter.log" || fail "logon: $(cat "$work/starter.log")"
 [ ! -e "$installed" ] || fail "the logon left the program file"
-stop_starter
+terminate_starter
 pgrep -f "$MIREVAL_MACHINE" >/dev/null && fail "processes left: $(pgrep -af "$MIREVAL_MACHINE")"
 echo "idle starter: autostart entry, starts after the timeout twice, none without an existing entry, logon deletes the uninstalled program"

@@ -80,7 +80,7 @@ int run(const std::string& kind, const std::string& out, const std::vector<std::
         // A few seconds of work: say what is being made.
         std::printf("mireval-mediagen: making the demo media in %s\n"
                     "  screen0.dat  the video: 800x600 MPEG-4 (DIVX), a 15 s loop at 22 fps\n"
-                    "  screen1.dat  the sound track: MP3, 44100 Hz stereo, a 20 s loop\n"
+                    "  screen1.dat  the sound track: 16-bit PCM, 44100 Hz stereo, a 20 s loop\n"
                     "  and the menu's %zu pictures with the logo (TGA)\n",
                     out.c_str(), mediagen::menuPictureNames().size());
         std::fflush(stdout);

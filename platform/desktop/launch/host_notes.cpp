@@ -49,12 +49,14 @@ bool answerHelp(int argc, char** argv, const std::string& machineFolder) {
         "Environment:\n"
         "  MIREVAL_MACHINE     the machine folder (now %s)\n"
         "  DISPLAY             the X server to show the screen saver on\n"
+        "  WAYLAND_DISPLAY     the Wayland compositor to show it on (a Wayland session)\n"
         "  XSCREENSAVER_WINDOW with /s: the window to run inside, as -window-id\n"
         "  SDL_AUDIODRIVER     the sound driver (e.g. disk, with SDL_DISKAUDIOFILE)\n"
         "  MIREVAL_DIALOGS     stderr: dialogs and messages on standard error, answered as Exit or Close\n"
         "  MIREVAL_LOG         a file on the machine's drive for the diagnostic log, e.g. C:\\WINDOWS\\mireval.log\n"
         "  MIREVAL_DEBUG       the program's debug lines on standard error\n"
         "  MIREVAL_RENDERER    gpu or cpu: how frames reach the screen\n"
+        "  MIREVAL_MONITORS    all or primary: which monitors show the picture this run\n"
         "  MIREVAL_FRAME_DUMP  DIR[:N]: every Nth presented frame as PNG into DIR\n"
         "The README names a few more for measurements.\n",
         machineFolder.c_str());

@@ -1,6 +1,6 @@
 // The display-server seam: what the desktop host asks of the server that
-// shows its windows (today the X server), so that SDL's side of the host
-// knows no server's own interface.
+// shows its windows (the X server, or a Wayland compositor), so that SDL's
+// side of the host knows no server's own interface.
 //
 // It answers the monitors of the screen the program opened and tells when
 // they changed; it makes the windows that cover them (SDL adopts each, see

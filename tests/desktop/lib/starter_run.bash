@@ -46,3 +46,17 @@ terminate_starter() {
   wait "$starter_pid" || fail "the starter's exit code after SIGTERM: $?"
   starter_pid=
 }
+
+# For an exit trap: a starter still running ends, by SIGTERM or else by
+# SIGKILL with its saver, so nothing of the test outlives it.
+end_starter_at_exit() {
+  [ -n "$starter_pid" ] || return 0
+  kill "$starter_pid" 2>/dev/null || true
+  for _ in $(seq 100); do kill -0 "$starter_pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$starter_pid" 2>/dev/null; then
+    pkill -9 -P "$starter_pid" || true
+    kill -9 "$starter_pid" 2>/dev/null || true
+  fi
+  wait "$starter_pid" 2>/dev/null || true
+  starter_pid=
+}
