@@ -80,6 +80,10 @@ terminate_starter
 start_starter
 grep -q "logon ran 1 RunOnce" "$work/starter.log" || fail "logon: $(cat "$work/starter.log")"
 [ ! -e "$installed" ] || fail "the logon left the program file"
-terminate_starter
+# A starter that finds the product uninstalled takes itself back and ends.
+for _ in $(seq 100); do kill -0 "$starter_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$starter_pid" 2>/dev/null && fail "the starter of an uninstalled product still runs"
+wait "$starter_pid" || fail "the starter of an uninstalled product ended with $?"
+starter_pid=
 pgrep -f "$MIREVAL_MACHINE" >/dev/null && fail "processes left: $(pgrep -af "$MIREVAL_MACHINE")"
 echo "idle starter: autostart entry, starts after the timeout twice, none without an existing entry, logon deletes the uninstalled program"

@@ -40,7 +40,7 @@ wait_for_start() {
 
 # SIGTERM to the starter: it stops within 10 s, with exit code 0.
 terminate_starter() {
-  kill "$starter_pid"
+  kill "$starter_pid" || fail "the starter had ended before SIGTERM: $(cat "$work/starter.log")"
   for _ in $(seq 100); do kill -0 "$starter_pid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$starter_pid" 2>/dev/null && fail "the starter did not stop on SIGTERM"
   wait "$starter_pid" || fail "the starter's exit code after SIGTERM: $?"
