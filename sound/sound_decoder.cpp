@@ -140,6 +140,9 @@ HRESULT prepareConversion() {
     std::free(d.convertedBuffer);
     d.convertedBuffer = static_cast<BYTE*>(std::malloc(d.convertedChunkSize));
     if (!d.convertedBuffer) return E_OUTOFMEMORY;
+    std::free(d.passBuffer);
+    d.passBuffer = static_cast<BYTE*>(std::malloc(d.convertedChunkSize / 2 + 1));
+    if (!d.passBuffer) return E_OUTOFMEMORY;
     d.convertHeader.pbSrc = d.sourceBuffer;
     d.convertHeader.cbSrcLength = d.sourceChunkSize;
     d.convertHeader.pbDst = d.convertedBuffer;
@@ -148,6 +151,8 @@ HRESULT prepareConversion() {
     d.readPosition = 0;
     d.passPcmBytes = 0;
     d.givesNoPcm = false;
+    d.firstPassEnded = false;
+    d.loopChunkBytes = 0;
     return S_OK;
 }
 
@@ -162,6 +167,11 @@ DWORD nextChunkFlags() {
 HRESULT convertNextChunk() {
     SoundDecoder& d = soundDecoder;
     if (d.givesNoPcm) return E_FAIL;
+    if (d.loopChunkBytes) {
+        d.convertHeader.cbSrcLengthUsed = 0;
+        d.convertHeader.cbDstLengthUsed = d.loopChunkBytes;
+        return S_OK;
+    }
     const DWORD flags = nextChunkFlags();
     const uint32_t left = d.soundDataSize - d.readPosition;
     d.convertHeader.cbSrcLength = (flags & ACM_STREAMCONVERTF_END) ? left : d.sourceChunkSize;
@@ -169,18 +179,51 @@ HRESULT convertNextChunk() {
     return acmStreamConvert(d.acmStream, &d.convertHeader, flags) == 0 ? S_OK : E_FAIL;
 }
 
+namespace {
+
+// The most PCM a first pass may give to be looped: two copies fit a chunk.
+uint32_t shortPassBytes() { return soundDecoder.convertedChunkSize / 2; }
+
+// The first pass's PCM, as long as it is short.
+void keepFirstPass() {
+    SoundDecoder& d = soundDecoder;
+    const uint32_t given = d.convertHeader.cbDstLengthUsed;
+    if (d.firstPassEnded || d.passPcmBytes > shortPassBytes() || given > shortPassBytes() - d.passPcmBytes) return;
+    std::memcpy(d.passBuffer + d.passPcmBytes, d.convertedBuffer, given);
+}
+
+// A first pass of at most half a converted chunk fills convertedBuffer with
+// as many whole copies of it as fit, the loop the track plays from then on.
+// A longer pass costs less than two conversions per chunk played, as a
+// track of many chunks does, and is converted as it is played.
+void loopFirstPass() {
+    SoundDecoder& d = soundDecoder;
+    const uint32_t pass = d.passPcmBytes;
+    if (d.firstPassEnded || pass == 0 || pass > shortPassBytes()) return;
+    for (uint32_t at = 0; at + pass <= d.convertedChunkSize; at += pass)
+        std::memcpy(d.convertedBuffer + at, d.passBuffer, pass);
+    d.loopChunkBytes = d.convertedChunkSize / pass * pass;
+}
+
+}  // namespace
+
 void advanceReadPosition() {
     SoundDecoder& d = soundDecoder;
+    if (d.loopChunkBytes) return;
     const uint32_t used = d.convertHeader.cbSrcLengthUsed;
     d.readPosition += used;
+    keepFirstPass();
     d.passPcmBytes += d.convertHeader.cbDstLengthUsed;
     // A conversion that took nothing (a last block too short to take) must
     // not bring the same bytes back for ever: the data starts again.
     if (used != 0 && d.readPosition < d.soundDataSize) return;
     d.readPosition = 0;
     // Each pass starts the codec afresh, so one that gave nothing would be
-    // followed by others that give nothing, converted without end.
+    // followed by others that give nothing, converted without end; a short
+    // one would be converted again for every few bytes played.
     if (d.passPcmBytes == 0) d.givesNoPcm = true;
+    loopFirstPass();
+    d.firstPassEnded = true;
     d.passPcmBytes = 0;
 }
 

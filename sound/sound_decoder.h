@@ -32,6 +32,10 @@ struct SoundDecoder {
     uint32_t readPosition;                  // where in soundData the next conversion starts
     uint32_t passPcmBytes;                  // PCM the current pass over soundData has given so far
     bool givesNoPcm;                        // a whole pass gave none: nothing is converted any more
+    BYTE* passBuffer;                       // half convertedChunkSize: the first pass's PCM while it fits
+    bool firstPassEnded;
+    uint32_t loopChunkBytes;                // not 0: a short first pass, repeated whole in convertedBuffer
+                                            // up to this size; nothing is converted any more
 };
 
 // The program's one SoundDecoder; starts zeroed.
@@ -54,7 +58,8 @@ void freeSoundData();
 WAVEFORMATEX* fillWaveFormat(WAVEFORMATEX* format, DWORD capability);
 
 // Opens the ACM conversion of sourceFormat to 16-bit stereo (22050 Hz for a
-// 22050 Hz source, 44100 Hz otherwise) and prepares the one header.
+// 22050 Hz source, 44100 Hz otherwise), prepares the one header and starts
+// at the first pass.
 // E_FAIL when no codec takes the format, E_OUTOFMEMORY for the buffers.
 HRESULT prepareConversion();
 // The conversion flags of the next chunk: BLOCKALIGN, START at the start of
@@ -65,11 +70,16 @@ DWORD nextChunkFlags();
 // given no PCM (a zeroed track, data shorter than one block): the same
 // bytes would give none again, so the streaming thread ends as after a
 // failed conversion. convertHeader's cbDstLengthUsed and cbSrcLengthUsed
-// tell the bytes given and taken.
+// tell the bytes given and taken. Each pass starts the codec afresh and
+// gives the same PCM, so once a first pass has given at most half a
+// converted chunk (a track of a few samples), convertedBuffer holds that
+// PCM repeated and is given again, without converting: a short track costs
+// nothing more per chunk played, not a conversion per few bytes.
 HRESULT convertNextChunk();
 // Moves readPosition past the bytes taken, back to the start of the data at
 // its end or when a conversion took nothing (a partial last block); a pass
-// that ends so without PCM sets givesNoPcm.
+// that ends so without PCM sets givesNoPcm, a first pass of at most half a
+// converted chunk sets loopChunkBytes.
 void advanceReadPosition();
 // Closes the conversion; the two buffers stay.
 void closeConversion();

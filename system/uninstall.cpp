@@ -120,25 +120,47 @@ void removeUninstallEntry(const char* productName) {
 
 namespace {
 
-// The media path goes first of the settings: a run killed after that left
-// the rest undone while "Version" does not say "-1" yet. A machine never
-// installed (no settings key) or fully uninstalled has nothing left to do.
-bool interruptedBeforeTheMark(const char* settingsKey) {
+// The product's folder in the Start menu's "Programs" folder; false when that
+// cannot be read or the path would not fit (cut at the buffer's end it would
+// name another folder).
+bool formStartMenuFolder(char* startMenu, size_t size) {
+    char programs[pathSize];
+    if (!readProgramsFolder(programs, MAX_PATH)) return false;
+    const int length = std::snprintf(startMenu, size, "%s\\Lirapix\\Screen Savers\\%s", programs, product::name);
+    return length >= 0 && size_t(length) < size;
+}
+
+bool startMenuFolderLeft() {
+    char startMenu[pathSize];
+    if (!formStartMenuFolder(startMenu, sizeof(startMenu))) return false;
+    const DWORD attributes = GetFileAttributesA(startMenu);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool uninstallEntryLeft() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, product::uninstallKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
+    RegCloseKey(key);
+    return true;
+}
+
+// The media path goes first of the settings, so a run killed after that can
+// only be told by what it left: "Version" not yet "-1", or, the mark being
+// written before the uninstall entry goes, that entry (or the Start-menu
+// folder) still there. A machine never installed (no settings key) or fully
+// uninstalled has nothing left to do.
+bool leftUnfinished(const char* settingsKey) {
     char version[versionSize];
-    return readVersion(settingsKey, version, sizeof(version)) && std::strcmp(version, "-1") != 0;
+    if (!readVersion(settingsKey, version, sizeof(version))) return false;
+    if (std::strcmp(version, "-1") != 0) return true;
+    return uninstallEntryLeft() || startMenuFolderLeft();
 }
 
 // Every step after the media folder's; none of them needs the media path.
 void removeTheRest(const char* settingsKey) {
     deleteSettings(settingsKey);
-    char programs[pathSize];
-    if (readProgramsFolder(programs, MAX_PATH)) {
-        char startMenu[pathSize];
-        const int length = std::snprintf(startMenu, sizeof(startMenu), "%s\\Lirapix\\Screen Savers\\%s",
-                                         programs, product::name);
-        // A path cut at the buffer's end would name another folder.
-        if (length < static_cast<int>(sizeof(startMenu))) clearFolder(startMenu);
-    }
+    char startMenu[pathSize];
+    if (formStartMenuFolder(startMenu, sizeof(startMenu))) clearFolder(startMenu);
     scheduleProgramDeletion(settingsKey);
     removeUninstallEntry(product::name);
 }
@@ -150,7 +172,7 @@ void uninstall() {
     std::snprintf(settingsKey, sizeof(settingsKey), "%s%s", product::settingsRoot, product::name);
     char mediaFolder[mediaPathSize];
     if (!readMediaPath(settingsKey, mediaFolder, sizeof(mediaFolder))) {
-        if (interruptedBeforeTheMark(settingsKey)) removeTheRest(settingsKey);
+        if (leftUnfinished(settingsKey)) removeTheRest(settingsKey);
         return;
     }
     clearFolder(mediaFolder);

@@ -7,8 +7,10 @@
 // "system.ini" entry and the uninstall entry, schedules the program file's
 // deletion at the next logon and marks the product as uninstalled. Without
 // a media path it finishes an uninstall that was cut off after the media
-// path went ("Version" not yet "-1"): every step but the media folder's;
-// otherwise (never installed, or fully uninstalled) it changes nothing.
+// path went ("Version" not yet "-1", or the mark written but the uninstall
+// entry or the Start-menu folder still there): every step but the media
+// folder's; otherwise (never installed, or fully uninstalled) it changes
+// nothing.
 void uninstall();
 
 // True when the folder is the product's own: its path ends in the folders

@@ -140,6 +140,7 @@ bool writeSourceVideo(const std::string& path, const SourceVideo& v) {
         c->width = v.width;
         c->height = v.height;
         c->pix_fmt = AV_PIX_FMT_YUV420P;
+        if (v.sarNum > 0 && v.sarDen > 0) c->sample_aspect_ratio = AVRational{v.sarNum, v.sarDen};
         c->time_base = AVRational{1, v.fps};
         c->framerate = AVRational{v.fps, 1};
         c->gop_size = v.fps;

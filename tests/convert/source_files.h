@@ -9,6 +9,7 @@ struct SourceVideo {
     std::string encoder = "libx264";  // FFmpeg's encoder name
     int width = 640, height = 360;
     int fps = 25;
+    int sarNum = 0, sarDen = 0;  // the pixels' shape; 0 for square
     double seconds = 2;
     // Where the numbered pattern lies; outside it the picture is red. The
     // whole picture when width is 0.

@@ -1,10 +1,13 @@
 // Frame buffers on large pages: any size is usable whole and zeroed, the
-// large ones start on a huge-page boundary, and a buffer that grows across
-// the threshold keeps what it held.
+// large ones start on a huge-page boundary, a buffer that grows across the
+// threshold keeps what it held, and a large buffer freed gives back all
+// that its allocation mapped.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
+#include <string>
 
 #include "kernel/large_page_allocator.h"
 
@@ -40,6 +43,37 @@ TEST(LargePageAllocator, KeepsTheContentsAcrossTheThreshold) {
         for (size_t i = 0; i < kept; i += 997) ASSERT_EQ(bytes[i], 7) << size;
         bytes.shrink_to_fit();
     }
+}
+
+// The process's mapped size, VmSize of /proc/self/status, in bytes.
+size_t mappedBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmSize:", 0) == 0) return size_t(std::stoull(line.substr(7))) * 1024;
+    ADD_FAILURE() << "no VmSize in /proc/self/status";
+    return 0;
+}
+
+// The aligned run is cut out of a larger mapping: what lies before and
+// after it must go at once, and the run itself with the free.
+TEST(LargePageAllocator, AThousandAllocationsAndFreesLeaveTheMappedSizeWhereItStarted) {
+    const size_t sizes[] = {size_t{1} << 20, 800 * 600 * 4, hugePage, hugePage + 1, 3 * hugePage + 12345};
+    auto allocateAndFree = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            const size_t bytes = sizes[size_t(i) % std::size(sizes)];
+            auto* memory = static_cast<uint8_t*>(platform::allocateLargePages(bytes));
+            ASSERT_NE(memory, nullptr) << bytes;
+            memory[0] = 1;
+            memory[bytes - 1] = 2;
+            platform::freeLargePages(memory, bytes);
+        }
+    };
+    allocateAndFree(int(std::size(sizes)));
+    const size_t before = mappedBytes();
+    allocateAndFree(1000);
+    const size_t after = mappedBytes();
+    EXPECT_LT(after, before + hugePage) << "mapped " << before << " bytes before, " << after << " after";
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Sound tracks that give little or no PCM: a zeroed MP3 track and PCM data
 // shorter than one block give none, so the streaming thread ends after one
 // pass over the data instead of converting it without end, and nothing
-// plays; a track of one MP3 frame gives a frame's PCM per pass and plays it
-// in a loop. Either way the thread's CPU time stays far below the wall time.
+// plays; a track of one MP3 frame or of one PCM sample gives that per pass
+// and plays it in a loop, converted once, not once for every few bytes
+// played. Either way the thread's CPU time stays far below the wall time.
 #include <gmock/gmock.h>
 
 #include <dirent.h>
@@ -21,7 +22,7 @@ namespace {
 
 using sound_test::StreamingTest;
 
-enum class Shape { zeroed, shorterThanOneBlock, oneMp3Frame };
+enum class Shape { zeroed, shorterThanOneBlock, oneBlock, oneMp3Frame };
 
 struct SilentCase {
     const char* name;
@@ -44,6 +45,7 @@ void shapeData(Shape shape) {
     switch (shape) {
     case Shape::zeroed: std::memset(d.soundData, 0, d.soundDataSize); break;
     case Shape::shorterThanOneBlock: d.soundDataSize = d.sourceFormat->nBlockAlign / 2u; break;
+    case Shape::oneBlock: d.soundDataSize = d.sourceFormat->nBlockAlign; break;
     case Shape::oneMp3Frame: d.soundDataSize = mp3FrameBytes(d.soundData, d.sourceFormat->nSamplesPerSec); break;
     }
 }
@@ -96,6 +98,12 @@ TEST_P(LittleOrNoPcm, TheStreamingThreadConvertsNoMoreThanItPlays) {
     const double cpu = cpuNow < 0 || cpuStart < 0 ? 0 : cpuNow - cpuStart;
     EXPECT_LT(cpu, wall / 4) << "CPU " << cpu << " s over " << wall << " s";
     if (c.plays) {
+        // What was written is at most what was heard and the chunks ahead
+        // of it; a conversion gives a chunk or a pass, so at most two
+        // conversions per chunk written.
+        const unsigned long long made = conversions() - before;
+        const size_t chunksWritten = sim.audio.heard().size() * 2 / soundDecoder.convertedChunkSize + 3;
+        EXPECT_LE(made, passConversions + 2 * chunksWritten);
         EXPECT_GT(expectHeardLoopOf(referenceConversion()), 10 * referenceConversion().size());
         return;
     }
@@ -118,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
         SilentCase{"ZeroedMp3", "audio --codec mp3 --rate 44100 --seconds 2", Shape::zeroed, false},
         SilentCase{"PcmShorterThanOneBlock", "audio --codec pcm --rate 44100 --seconds 1", Shape::shorterThanOneBlock,
                    false},
-        SilentCase{"OneMp3Frame", "audio --codec mp3 --rate 44100 --seconds 2", Shape::oneMp3Frame, true}),
+        SilentCase{"OneMp3Frame", "audio --codec mp3 --rate 44100 --seconds 2", Shape::oneMp3Frame, true},
+        SilentCase{"OnePcmSample", "audio --codec pcm --rate 44100 --seconds 1", Shape::oneBlock, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "system/settings.h"
 #include "system/system_machine.h"
 #include "system/uninstall.h"
 
@@ -95,11 +96,56 @@ void deleteSetting(const char* name) {
     RegCloseKey(key);
 }
 
-TEST(Uninstall, WithoutMediaPathOnAnUninstalledMachineChangesNothing) {
+void deleteUninstallValue(const char* name) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, SystemMachine::uninstallKey, 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
+    RegDeleteValueA(key, name);
+    RegCloseKey(key);
+}
+
+// The persisted steps of an uninstall, in its order, each done as it does
+// it: a run killed after the first k of them leaves the machine as the
+// first k leave it.
+struct UninstallStep {
+    const char* name;
+    void (*done)(SystemMachine& machine);
+};
+
+const UninstallStep uninstallSteps[] = {
+    {"MediaPath", [](SystemMachine&) { deleteSetting("Media path"); }},
+    {"SoundVolume", [](SystemMachine&) { deleteSetting("Sound volume"); }},
+    {"WaitTime", [](SystemMachine&) { deleteSetting("Wait time"); }},
+    {"StartMenuFolder", [](SystemMachine&) { clearFolder(startMenuFolder); }},
+    {"SaverEntry", [](SystemMachine&) { WritePrivateProfileStringA("boot", "SCRNSAVE.EXE", nullptr, "system.ini"); }},
+    {"RunOnceValue",
+     [](SystemMachine& machine) {
+         machine.registry.setString(HKEY_CURRENT_USER, SystemMachine::runOnceKey, "Del Mireval 2.scr",
+                                    "command /c del " + machine.shortPath(SystemMachine::programPath));
+     }},
+    {"TheMark", [](SystemMachine&) { writeVersion(SystemMachine::settingsKey, "-1"); }},
+    {"DisplayName", [](SystemMachine&) { deleteUninstallValue("DisplayName"); }},
+    {"UninstallString", [](SystemMachine&) { deleteUninstallValue("UninstallString"); }},
+    {"UninstallEntry", [](SystemMachine&) { RegDeleteKeyA(HKEY_LOCAL_MACHINE, SystemMachine::uninstallKey); }},
+};
+constexpr size_t uninstallStepCount = sizeof(uninstallSteps) / sizeof(uninstallSteps[0]);
+
+// The registry an uninstall that was not cut off leaves.
+std::string registryAfterAWholeUninstall() {
     InstalledMachine machine;
-    machine.registry.setString(HKEY_LOCAL_MACHINE, SystemMachine::settingsKey, "Media path", "");
-    deleteSetting("Media path");
-    machine.registry.setString(HKEY_LOCAL_MACHINE, SystemMachine::settingsKey, "Version", "-1");
+    uninstall();
+    return machine.registry.text();
+}
+
+TEST(Uninstall, WithoutMediaPathOnAnUninstalledMachineChangesNothing) {
+    const std::string finished = registryAfterAWholeUninstall();
+    InstalledMachine machine;
+    for (const UninstallStep& step : uninstallSteps) step.done(machine);
+    // The steps above are the whole uninstall.
+    ASSERT_EQ(machine.registry.text(), finished);
+    // Started again before the logon, the saver made itself the system's
+    // screen saver once more.
+    WritePrivateProfileStringA("boot", "SCRNSAVE.EXE", machine.shortPath(SystemMachine::programPath).c_str(),
+                               "system.ini");
     const std::string registryBefore = machine.registry.text();
     const std::string directoryBefore = machine.currentDirectory();
 
@@ -108,7 +154,6 @@ TEST(Uninstall, WithoutMediaPathOnAnUninstalledMachineChangesNothing) {
     EXPECT_EQ(machine.registry.text(), registryBefore);
     EXPECT_EQ(machine.saverEntry(), machine.shortPath(SystemMachine::programPath));
     EXPECT_TRUE(machine.exists(std::string(SystemMachine::mediaFolder) + "\\screen0.dat"));
-    EXPECT_TRUE(machine.exists(std::string(startMenuFolder) + "\\Mireval 2.lnk"));
     EXPECT_EQ(machine.currentDirectory(), directoryBefore);
 }
 
@@ -122,14 +167,17 @@ TEST(Uninstall, OnAMachineNeverInstalledChangesNothing) {
     EXPECT_EQ(machine.saverEntry(), "C:\\WINDOWS\\OTHER.SCR");
 }
 
-// A kill after "Media path" went, at any of the later values: the next
-// uninstall does every step but the media folder's, which it cannot find.
-class InterruptedUninstall : public testing::TestWithParam<std::vector<const char*>> {};
+// A kill after "Media path" went, at any later step, the uninstalled mark's
+// and those after it included: the next uninstall does every step but the
+// media folder's, which it cannot find, and leaves the registry as a whole
+// uninstall does.
+class InterruptedUninstall : public testing::TestWithParam<size_t> {};
 
 TEST_P(InterruptedUninstall, IsFinishedWithoutTheMediaPath) {
+    const std::string finished = registryAfterAWholeUninstall();
     InstalledMachine machine;
     const std::string programShortPath = machine.shortPath(SystemMachine::programPath);
-    for (const char* name : GetParam()) deleteSetting(name);
+    for (size_t k = 0; k < GetParam(); ++k) uninstallSteps[k].done(machine);
 
     uninstall();
 
@@ -139,17 +187,31 @@ TEST_P(InterruptedUninstall, IsFinishedWithoutTheMediaPath) {
     EXPECT_FALSE(machine.registry.hasKey(HKEY_LOCAL_MACHINE, SystemMachine::uninstallKey));
     EXPECT_EQ(machine.runOnce(), "command /c del " + programShortPath);
     EXPECT_FALSE(machine.exists("C:\\WINDOWS\\Start Menu\\Programs\\Lirapix"));
+    EXPECT_EQ(machine.registry.text(), finished);
     // Where the media lay is no longer known: they stay.
     EXPECT_TRUE(machine.exists(std::string(SystemMachine::mediaFolder) + "\\screen0.dat"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Uninstall, InterruptedUninstall,
-                         testing::Values(std::vector<const char*>{"Media path"},
-                                         std::vector<const char*>{"Media path", "Sound volume"},
-                                         std::vector<const char*>{"Media path", "Sound volume", "Wait time"}),
-                         [](const testing::TestParamInfo<std::vector<const char*>>& info) {
-                             return "AfterTheFirst" + std::to_string(info.param.size()) + "Deletions";
+// Every kill point but the last: after the uninstall entry's removal there
+// is nothing left to finish.
+INSTANTIATE_TEST_SUITE_P(Uninstall, InterruptedUninstall, testing::Range(size_t(1), uninstallStepCount),
+                         [](const testing::TestParamInfo<size_t>& info) {
+                             return std::string("KilledAfter") + uninstallSteps[info.param - 1].name;
                          });
+
+// Marked and without its uninstall entry, but with the Start-menu folder
+// still there (its "Programs" value could not be read then): that folder is
+// what is left to do.
+TEST(Uninstall, AStartMenuFolderLeftAfterTheMarkIsCleared) {
+    InstalledMachine machine;
+    for (const UninstallStep& step : uninstallSteps)
+        if (std::string(step.name) != "StartMenuFolder") step.done(machine);
+
+    uninstall();
+
+    EXPECT_FALSE(machine.exists("C:\\WINDOWS\\Start Menu\\Programs\\Lirapix"));
+    EXPECT_EQ(machine.version(), "-1");
+}
 
 TEST(Uninstall, WithoutTheProgramFileNoRunOnceValueButTheMark) {
     InstalledMachine machine;

@@ -23,6 +23,23 @@ double pictureStep(const AVStream* stream) {
     return 1.0 / 25;
 }
 
+// The grid every picture's time lies on: the stream's base rate, which the
+// average may miss (a muxer without a frame duration gives MKV an average
+// from its length).
+double gridStep(const AVStream* stream) {
+    const AVRational rate = stream->r_frame_rate;
+    return rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : pictureStep(stream);
+}
+
+// A container keeps a picture's time rounded to its time base (MKV and WebM
+// to the millisecond): a stamp within one tick of the rate's grid is the
+// grid's time, or a 22 fps picture stamped late by a fraction of a
+// millisecond would miss its slot, shown in place of the one before it.
+double onTheRateGrid(double time, double origin, double step, double tick) {
+    const double grid = origin + std::round((time - origin) / step) * step;
+    return std::abs(time - grid) <= tick + timeSlack ? grid : time;
+}
+
 void paintBlack(AVFrame* picture) {
     std::memset(picture->data[0], 16, static_cast<size_t>(picture->linesize[0]) * picture->height);
     for (int plane : {1, 2})
@@ -40,6 +57,7 @@ bool VideoConversion::open(const AVStream* stream, Fit fit, const std::string& o
     fit_ = fit;
     timeBase_ = stream->time_base;
     step_ = pictureStep(stream);
+    gridStep_ = gridStep(stream);
     held_ = av_frame_alloc();
     if (!held_ || !decoder_.open(stream, 0, error)) return false;
     mediagen::VideoSettings settings;
@@ -72,7 +90,7 @@ bool VideoConversion::take(AVFrame* frame, std::string& error) {
     const int64_t stamp = frame->best_effort_timestamp;
     double time = stamp == AV_NOPTS_VALUE ? lastTime_ + step_ : stamp * av_q2d(timeBase_);
     if (lastTime_ < 0) origin_ = time;
-    else time = std::max(time, lastTime_);
+    else time = std::max(onTheRateGrid(time, origin_, gridStep_, av_q2d(timeBase_)), lastTime_);
     if (lastTime_ >= 0 && !writeSlotsBefore(time - origin_, error)) return false;
     av_frame_unref(held_);
     if (av_frame_ref(held_, frame) < 0) {

@@ -5,6 +5,8 @@
 // Rate: output frame n shows the source picture that is on screen at
 // n / 22 s after the first one (pictures repeated or left out as needed);
 // the video lasts as long as its source, to the end of its last picture.
+// A picture's time is its stamp, taken as on the source's frame grid when
+// it lies within one tick of the time base of it (the container rounded it).
 // Decoded pictures are taken one at a time: memory does not grow with the
 // video's length.
 #pragma once
@@ -51,6 +53,7 @@ private:
     Fit fit_ = Fit::Pad;
     AVRational timeBase_{1, 1};
     double step_ = 0;          // a source picture's duration, seconds
+    double gridStep_ = 0;      // the source's base rate's step, on which its pictures' times lie
     AVFrame* held_ = nullptr;  // the source picture now on screen
     bool heldScaled_ = false;
     double origin_ = 0;        // the first picture's time
