@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform::desktop {
@@ -40,8 +41,8 @@ const wl_buffer_listener bufferListener = {&released};
 
 class WaylandShmFramebuffer : public WindowFramebuffer {
 public:
-    WaylandShmFramebuffer(SDL_Window* window, wl_display* display, wl_surface* surface)
-        : window_(window), display_(display), surface_(surface) {
+    WaylandShmFramebuffer(wl_display* display, wl_surface* surface, WindowSize windowSize)
+        : windowSize_(std::move(windowSize)), display_(display), surface_(surface) {
         queue_ = wl_display_create_queue(display_);
         displayOnQueue_ = static_cast<wl_display*>(wl_proxy_create_wrapper(display_));
         wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(displayOnQueue_), queue_);
@@ -96,7 +97,7 @@ private:
         // The releases SDL's pump has read by now, without waiting for more.
         wl_display_dispatch_queue_pending(display_, queue_);
         int width = 0, height = 0;
-        SDL_GetWindowSize(window_, &width, &height);
+        windowSize_(width, height);
         if (width <= 0 || height <= 0) return nullptr;
         std::erase_if(buffers_, [&](const auto& held) { return held->width != width || held->height != height; });
         for (auto& held : buffers_)
@@ -134,7 +135,7 @@ private:
         return made;
     }
 
-    SDL_Window* window_;
+    WindowSize windowSize_;
     wl_display* display_;
     wl_surface* surface_;
     wl_event_queue* queue_ = nullptr;
@@ -151,7 +152,13 @@ std::unique_ptr<WindowFramebuffer> makeWaylandShmFramebuffer(SDL_Window* window)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return nullptr;
-    auto framebuffer = std::make_unique<WaylandShmFramebuffer>(window, info.info.wl.display, info.info.wl.surface);
+    return makeWaylandShmFramebuffer(info.info.wl.display, info.info.wl.surface,
+                                     [window](int& width, int& height) { SDL_GetWindowSize(window, &width, &height); });
+}
+
+std::unique_ptr<WindowFramebuffer> makeWaylandShmFramebuffer(wl_display* display, wl_surface* surface,
+                                                             WindowSize windowSize) {
+    auto framebuffer = std::make_unique<WaylandShmFramebuffer>(display, surface, std::move(windowSize));
     if (!framebuffer->offersSharedMemory()) return nullptr;
     return framebuffer;
 }

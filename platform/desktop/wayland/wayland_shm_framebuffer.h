@@ -12,19 +12,30 @@
 // Contract: main thread, the one that pumps SDL's events. The buffers'
 // events come on a queue of their own, taken in at each acquire() without
 // waiting; SDL's pump reads the connection for both. Made after the window
-// is shown, destroyed before it; the buffers go with it.
+// is shown, destroyed before it; the buffers go with it. A buffer is never
+// attached again before the compositor has released it.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "desktop/sdl/window_framebuffer.h"
 
 struct SDL_Window;
+struct wl_display;
+struct wl_surface;
 
 namespace platform::desktop {
 
 // Null when the window is not a Wayland one, or the compositor offers no
 // shared memory.
 std::unique_ptr<WindowFramebuffer> makeWaylandShmFramebuffer(SDL_Window* window);
+
+// The same on any surface of a connection, whose size `windowSize` tells at
+// each acquire() (a compositor of the tests' own). The connection is read
+// by its other user, as SDL's pump reads SDL's.
+using WindowSize = std::function<void(int& width, int& height)>;
+std::unique_ptr<WindowFramebuffer> makeWaylandShmFramebuffer(wl_display* display, wl_surface* surface,
+                                                             WindowSize windowSize);
 
 }  // namespace platform::desktop

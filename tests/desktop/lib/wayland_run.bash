@@ -63,9 +63,8 @@ start_compositor() {
   swaymsg -t get_outputs >/dev/null || fail "swaymsg cannot reach sway"
 }
 
-# A virtual keyboard that stays, so that the seat's newest keyboard has not
-# gone when a saver starts: SDL 2.26's Wayland driver then crashes in
-# xkbcommon (xkb_state_update_mask), at every start.
+# A virtual keyboard that stays, so that the seat has a keyboard of its own
+# with a keymap when a saver starts.
 keep_a_keyboard() {
   [ -n "$keyboard_pid" ] && kill "$keyboard_pid" 2>/dev/null || true
   wtype -s 100000000 >/dev/null 2>&1 &
