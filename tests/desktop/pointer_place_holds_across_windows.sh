@@ -4,7 +4,7 @@
 # the pointer passing from one monitor's window to another's is no motion of
 # its own. Each case leaves the run playing, then a real motion beyond the
 # threshold (120 px, above 50 design pixels on every monitor here) or a key
-# ends it with exit 0 and the media under their stored names.
+# ends it with exit 0 and the media under their stored names. On both paths.
 source "$(dirname "$0")/lib/desktop_run.bash"
 source "$(dirname "$0")/lib/monitors.bash"
 install_product
@@ -44,22 +44,31 @@ primary_deleted() {
   expect_still_running "the primary monitor deleted under a resting pointer"
 }
 
-# case how-it-ends
+# case how-it-ends; each on both paths: the CPU path's windows put the
+# pointer into display units by a mapping of their own, the GPU path's by
+# SDL's renderers.
 cases=(
   "mirrored key"
   "crossing motion"
   "primary_deleted key"
 )
-for entry in "${cases[@]}"; do
-  read -r case ending <<<"$entry"
-  "$case"
-  if [ "$ending" = motion ]; then
-    xdotool mousemove_relative 0 120
-    expect_exit_within "a 120 px motion after the case $case" 10
-  else
-    xdotool key --clearmodifiers a
-    expect_clean_exit "a key after the case $case"
-  fi
-  expect_media_renamed_back
-  echo "$case: no motion of its own; ended by a $ending with 0"
+asan=${ASAN_OPTIONS:-}
+for path in cpu gpu; do
+  export MIREVAL_RENDERER=$path
+  # The GPU path's GL, if loaded, is unloaded at exit where the leak
+  # checker can no longer attribute it.
+  [ "$path" = gpu ] && export ASAN_OPTIONS="${asan:+$asan:}detect_leaks=0"
+  for entry in "${cases[@]}"; do
+    read -r case ending <<<"$entry"
+    "$case"
+    if [ "$ending" = motion ]; then
+      xdotool mousemove_relative 0 120
+      expect_exit_within "a 120 px motion after the case $case ($path path)" 10
+    else
+      xdotool key --clearmodifiers a
+      expect_clean_exit "a key after the case $case ($path path)"
+    fi
+    expect_media_renamed_back
+    echo "$case, $path path: no motion of its own; ended by a $ending with 0"
+  done
 done
