@@ -327,7 +327,7 @@ void DesktopEvents::placePointer(Uint32 windowId, int modeX, int modeY) {
     if (!primary) return;
     SDL_Window* from = SDL_GetWindowFromID(windowId);
     const ScreenPlace place = held_ ? realPointer() : onScreen(from ? from : primary, modeX, modeY);
-    if (const WindowGeometry now = geometryOf(primary); !(now == known_.primary)) {
+    if (const WindowGeometry now = geometryOf(primary); now != known_.primary) {
         known_.primary = now;
         user::syncPointer(machinePoint(inMode(primary, known_.place)));
     }

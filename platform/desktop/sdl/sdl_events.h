@@ -48,10 +48,10 @@
 // While the mouse device is held (holdPointer) SDL's
 // relative mode keeps the real pointer inside the window and reports raw
 // steps; the change is applied at the next pump. Leaving the hold leaves
-// the real pointer where it is (SDL would warp it to its own belief). Those steps reach
-// DirectInput at the end of each pump, or before a button, the wheel or the
-// focus loss that follows them, with absolute motion made into steps
-// (held_pointer_motion.h). Each pump follows a change of the monitors
+// the real pointer where it is (SDL would warp it to its own belief of its
+// place). Those steps reach DirectInput at the end of each pump, or before
+// a button, the wheel or the focus loss that follows them, with absolute
+// motion made into steps (held_pointer_motion.h). Each pump follows a change of the monitors
 // (DesktopDisplay::followLayout) and shows what
 // other threads drew on the front buffer since (DesktopDisplay::presentDrawn),
 // and idle() the frame flipped last (DesktopDisplay::presentQueued).
