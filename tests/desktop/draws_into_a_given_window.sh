@@ -85,15 +85,21 @@ check_path cpu variable
 check_path gpu switch
 
 # The window destroyed under the saver, on each path: the run ends by itself.
-for path in cpu gpu; do
+# Destroyed under a server grab, the saver's drawing waits meanwhile and is
+# refused once the window has gone: that X error, not the window's
+# destruction notice, is then the first the saver hears of it, and it must
+# reach the saver's own handler (SDL's would end the process with 1).
+for entry in "cpu destroy" "gpu destroy" "cpu destroy-grabbed" "gpu destroy-grabbed"; do
+  read -r path how <<<"$entry"
   start_x_server 1024x768
   start_giver 1 0 0 400 300
   start_in_window "$path" switch
   wait_for_picture_in "$(picture_in 400 300 0 0)" "$saver_pid" "$path path before the window goes"
-  giver_say 1 destroy
-  expect_exit_within "the given window destroyed ($path path)" 10
+  giver_say 1 "$how"
+  expect_exit_within "the given window destroyed ($path path, $how)" 10
   expect_media_renamed_back
-  grep -q "the window to draw into is gone" "$work/saver.log" || fail "$path path: no line about the window gone"
-  echo "$path path: the given window destroyed ended the run with 0, names restored"
+  grep -q "the window to draw into is gone" "$work/saver.log" || fail "$path path, $how: no line about the window gone"
+  ! grep -q "X Error" "$work/saver.log" || fail "$path path, $how: an X error reached Xlib's handler"
+  echo "$path path: the given window destroyed ($how) ended the run with 0, names restored"
 done
 echo "given window: the saver draws into it and leaves the rest to its owner"

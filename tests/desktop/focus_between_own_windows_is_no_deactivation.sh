@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Focus that moves between the saver's own windows (L's, the saver's, and
 # R's) is no deactivation: the saver plays on, and a key pressed with R's
-# window focused still ends the run. Focus that leaves them all is one: the
-# run ends with exit 0 and the media under their stored names.
+# window focused still ends the run. Focus that leaves them all for 50 ms and
+# comes back is none; focus that leaves them for good is one: the run ends
+# with exit 0 and the media under their stored names.
 source "$(dirname "$0")/lib/desktop_run.bash"
 source "$(dirname "$0")/lib/monitors.bash"
 install_product
@@ -27,8 +28,18 @@ expect_clean_exit "a key press with R's window focused"
 expect_media_renamed_back
 echo "focus between the saver's windows: no deactivation; a key on R ends the run"
 
+# Focus that leaves them all for a moment (50 ms) and comes back to one of
+# them, as a window that pops up and goes takes it, is none either; it still
+# ends the run once it stays away.
+root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
 start_saver
-xdotool windowfocus "$(xwininfo -root | awk '/Window id:/ { print $4 }')"
+expect_windows_within "$(printf '1280x1024+1920+0\n1920x1080+0+0')" 5
+left=$(window_at 1920x1080+0+0)
+# (A saver that ended at once has taken its window away from xdotool.)
+xdotool windowfocus "$root" sleep 0.05 windowfocus "$left" 2>/dev/null || true
+expect_still_running "the focus away to the root window for 50 ms and back"
+echo "focus away for 50 ms and back: no deactivation"
+xdotool windowfocus "$root"
 expect_clean_exit "the focus leaving the saver's windows"
 expect_media_renamed_back
 echo "focus to the root window: a deactivation, exit 0"

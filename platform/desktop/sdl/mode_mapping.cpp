@@ -41,6 +41,12 @@ ModePoint ModeMapping::toMode(const PictureRect& picture, int windowX, int windo
             static_cast<float>(windowY - picture.y) * modeHeight_ / picture.height};
 }
 
+ModePoint ModeMapping::toWindow(ModePoint mode) const {
+    const PictureRect picture = place();
+    if (picture.width <= 0 || picture.height <= 0) return mode;
+    return {picture.x + mode.x * picture.width / modeWidth_, picture.y + mode.y * picture.height / modeHeight_};
+}
+
 int ModeMapping::watch(void* self, SDL_Event* event) {
     static_cast<ModeMapping*>(self)->map(*event);
     return 0;

@@ -35,6 +35,8 @@ public:
     static const ModeMapping* of(SDL_Window* window);
 
     ModePoint toMode(int windowX, int windowY) const;
+    // The other way: a place in mode units in the window's pixels.
+    ModePoint toWindow(ModePoint mode) const;
     int modeWidth() const { return modeWidth_; }
     int modeHeight() const { return modeHeight_; }
 

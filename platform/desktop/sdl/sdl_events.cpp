@@ -2,7 +2,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <cmath>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "core/machine.h"
@@ -35,16 +37,13 @@ void translateKey(const SDL_KeyboardEvent& key) {
         user::postKeyDown(vk);
 }
 
-void translateButton(const SDL_MouseButtonEvent& button, bool down) {
-    MouseButton which;
+std::optional<MouseButton> buttonOf(const SDL_MouseButtonEvent& button) {
     switch (button.button) {
-        case SDL_BUTTON_LEFT: which = MouseButton::Left; break;
-        case SDL_BUTTON_RIGHT: which = MouseButton::Right; break;
-        case SDL_BUTTON_MIDDLE: which = MouseButton::Middle; break;
-        default: return;
+        case SDL_BUTTON_LEFT: return MouseButton::Left;
+        case SDL_BUTTON_RIGHT: return MouseButton::Right;
+        case SDL_BUTTON_MIDDLE: return MouseButton::Middle;
+        default: return std::nullopt;
     }
-    user::placePointer(POINT{button.x, button.y});
-    user::pressButton(which, down);
 }
 
 // DirectInput's wheel unit: one notch.
@@ -75,20 +74,69 @@ void awaitPointerPlace() {
 
 DesktopDisplay* desktopDisplay() { return dynamic_cast<DesktopDisplay*>(machine().host().display); }
 
-// The real pointer in the window's mode units, as SDL last heard of it.
-ModePosition pointerInMode(SDL_Window* window) {
-    int globalX = 0, globalY = 0, windowX = 0, windowY = 0;
-    SDL_GetGlobalMouseState(&globalX, &globalY);
+// A place on the screen, in SDL's global pixels.
+ScreenPlace realPointer() {
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    return ScreenPlace{x, y};
+}
+
+// A place on the screen in the window's mode units.
+ModePosition inMode(SDL_Window* window, ScreenPlace place) {
+    int windowX = 0, windowY = 0;
     SDL_GetWindowPosition(window, &windowX, &windowY);
-    float x = static_cast<float>(globalX - windowX), y = static_cast<float>(globalY - windowY);
+    const int pixelX = place.x - windowX, pixelY = place.y - windowY;
+    float x = static_cast<float>(pixelX), y = static_cast<float>(pixelY);
     if (SDL_Renderer* renderer = SDL_GetRenderer(window)) {
-        SDL_RenderWindowToLogical(renderer, globalX - windowX, globalY - windowY, &x, &y);
+        SDL_RenderWindowToLogical(renderer, pixelX, pixelY, &x, &y);
     } else if (const ModeMapping* mapping = ModeMapping::of(window)) {
-        const ModePoint at = mapping->toMode(globalX - windowX, globalY - windowY);
+        const ModePoint at = mapping->toMode(pixelX, pixelY);
         x = at.x;
         y = at.y;
     }
     return ModePosition{x, y};
+}
+
+// The other way: a place in the window's mode units on the screen.
+ScreenPlace onScreen(SDL_Window* window, int modeX, int modeY) {
+    int windowX = 0, windowY = 0, x = modeX, y = modeY;
+    SDL_GetWindowPosition(window, &windowX, &windowY);
+    if (SDL_Renderer* renderer = SDL_GetRenderer(window)) {
+        SDL_RenderLogicalToWindow(renderer, static_cast<float>(modeX), static_cast<float>(modeY), &x, &y);
+    } else if (const ModeMapping* mapping = ModeMapping::of(window)) {
+        const ModePoint at = mapping->toWindow(ModePoint{static_cast<float>(modeX), static_cast<float>(modeY)});
+        x = static_cast<int>(std::lround(at.x));
+        y = static_cast<int>(std::lround(at.y));
+    }
+    return ScreenPlace{windowX + x, windowY + y};
+}
+
+// The real pointer in the window's mode units, as SDL last heard of it.
+ModePosition pointerInMode(SDL_Window* window) { return inMode(window, realPointer()); }
+
+POINT machinePoint(ModePosition at) { return POINT{static_cast<LONG>(at.x), static_cast<LONG>(at.y)}; }
+
+WindowGeometry geometryOf(SDL_Window* window) {
+    WindowGeometry geometry{window};
+    if (!window) return geometry;
+    SDL_GetWindowPosition(window, &geometry.x, &geometry.y);
+    SDL_GetWindowSize(window, &geometry.width, &geometry.height);
+    return geometry;
+}
+
+// Leaving its relative mode, SDL warps the real pointer in the focused
+// window to where it believes the pointer is: the place of the last motion
+// it heard, or 0,0 when the pointer has not moved since the window appeared
+// (its entry came before SDL listened), or another window's place. A warp
+// while still relative only sets that belief, without an event, so the
+// pointer stays where it really is.
+void tellSdlThePointerPlace() {
+    SDL_Window* focused = SDL_GetKeyboardFocus();
+    if (!focused) return;  // SDL warps nothing then
+    const ScreenPlace real = realPointer();
+    int windowX = 0, windowY = 0;
+    SDL_GetWindowPosition(focused, &windowX, &windowY);
+    SDL_WarpMouseInWindow(focused, real.x - windowX, real.y - windowY);
 }
 
 void modeSize(SDL_Window* window, int& width, int& height) {
@@ -206,6 +254,7 @@ void DesktopEvents::applyPointerHold() {
     const bool wanted = holdWanted_.load() && window() != nullptr && hearsUser();
     if (wanted == held_) return;
     settleHeldMotion();
+    if (!wanted) tellSdlThePointerPlace();
     // Without a relative mode (a display that cannot warp or grab) the steps
     // still come from the ordinary motion, unconfined.
     SDL_SetRelativeMouseMode(wanted ? SDL_TRUE : SDL_FALSE);
@@ -240,8 +289,8 @@ void DesktopEvents::followWindow() {
     }
     SDL_ShowCursor(SDL_DISABLE);
     if (!displayServer().tellsPointerPlace()) awaitPointerPlace();
-    const ModePosition pointer = pointerInMode(current);
-    user::syncPointer(POINT{static_cast<LONG>(pointer.x), static_cast<LONG>(pointer.y)});
+    known_ = KnownPointer{realPointer(), geometryOf(current)};
+    user::syncPointer(machinePoint(inMode(current, known_.place)));
     // After the window's renderer or mode mapping, whose own watch puts the
     // positions and steps SDL reports into mode units.
     if (watching_) SDL_DelEventWatch(&DesktopEvents::watchMouse, this);
@@ -266,6 +315,26 @@ void DesktopEvents::pumpSdl() {
     }
 }
 
+// SDL reports a place in the mode units of the window it came from; the
+// machine's pointer is in the primary's, where that place lies on the
+// screen. The known place moves with the primary (a monitor added, moved or
+// removed) without a motion of its own. While the pointer is held SDL
+// reports its own sum of the raw steps, which starts from where it last
+// heard of the pointer, so the place is the real pointer's: the one the
+// program compares with once the hold ends.
+void DesktopEvents::placePointer(Uint32 windowId, int modeX, int modeY) {
+    SDL_Window* primary = window();
+    if (!primary) return;
+    SDL_Window* from = SDL_GetWindowFromID(windowId);
+    const ScreenPlace place = held_ ? realPointer() : onScreen(from ? from : primary, modeX, modeY);
+    if (const WindowGeometry now = geometryOf(primary); now != known_.primary) {
+        known_.primary = now;
+        user::syncPointer(machinePoint(inMode(primary, known_.place)));
+    }
+    known_.place = place;
+    user::placePointer(machinePoint(inMode(primary, place)));
+}
+
 // SDL reports the focus leaving one window before it reaches the next; only
 // a focus that no saver window has got back is the program's deactivation.
 void DesktopEvents::settleFocus() {
@@ -285,9 +354,14 @@ void DesktopEvents::translate(const SDL_Event& event) {
     if (!hearsUser()) return;
     switch (event.type) {
         case SDL_KEYDOWN: translateKey(event.key); break;
-        case SDL_MOUSEMOTION: user::placePointer(POINT{event.motion.x, event.motion.y}); break;
-        case SDL_MOUSEBUTTONDOWN: translateButton(event.button, true); break;
-        case SDL_MOUSEBUTTONUP: translateButton(event.button, false); break;
+        case SDL_MOUSEMOTION: placePointer(event.motion.windowID, event.motion.x, event.motion.y); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (const std::optional<MouseButton> button = buttonOf(event.button)) {
+                placePointer(event.button.windowID, event.button.x, event.button.y);
+                user::pressButton(*button, event.type == SDL_MOUSEBUTTONDOWN);
+            }
+            break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !focusLeaving_) {
                 focusLeaving_ = true;

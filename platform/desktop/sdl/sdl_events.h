@@ -4,10 +4,15 @@
 // Contract: pump() on the main thread (see core/host/events.h). What becomes
 // what:
 // - keys: WM_KEYDOWN with the virtual key; with Alt held, or F10, WM_SYSKEYDOWN;
-// - the pointer (in the display's 800x600 units, which SDL reports once the
-//   window's renderer has that logical size, or its mode mapping puts them
-//   there): WM_SETCURSOR and WM_MOUSEMOVE;
-//   buttons: WM_xBUTTONDOWN / UP;
+// - the pointer: WM_SETCURSOR and WM_MOUSEMOVE, at one place on the screen
+//   whichever of the saver's windows SDL reports it in, given in the
+//   primary window's display units (800x600: SDL reports each window's own
+//   once its renderer has that logical size, or its mode mapping puts them
+//   there, and they are taken back to the screen). A window appearing or
+//   going, or the primary's window moved by a change of the monitors, is no
+//   motion: the known place is put into the new units without a message.
+//   While the pointer is held the place is the real pointer's;
+//   buttons: WM_xBUTTONDOWN / UP, at the place as a motion puts it;
 // - the focus leaving the saver's windows for longer than focusPatience
 //   (focus moving between them, as when a window is mapped for a new
 //   monitor, is none), or the window manager closing one: the program's
@@ -42,10 +47,11 @@
 // into window messages; it hears the focus loss once it is a deactivation.
 // While the mouse device is held (holdPointer) SDL's
 // relative mode keeps the real pointer inside the window and reports raw
-// steps; the change is applied at the next pump. Those steps reach
-// DirectInput at the end of each pump, or before a button, the wheel or the
-// focus loss that follows them, with absolute motion made into steps
-// (held_pointer_motion.h). Each pump follows a change of the monitors
+// steps; the change is applied at the next pump. Leaving the hold leaves
+// the real pointer where it is (SDL would warp it to its own belief of its
+// place). Those steps reach DirectInput at the end of each pump, or before
+// a button, the wheel or the focus loss that follows them, with absolute
+// motion made into steps (held_pointer_motion.h). Each pump follows a change of the monitors
 // (DesktopDisplay::followLayout) and shows what
 // other threads drew on the front buffer since (DesktopDisplay::presentDrawn),
 // and idle() the frame flipped last (DesktopDisplay::presentQueued).
@@ -78,6 +84,29 @@ namespace platform::desktop {
 
 enum class EventsMode { ownWindows, givenWindow };
 
+// A place on the screen, in SDL's global pixels (the display server's).
+struct ScreenPlace {
+    int x = 0;
+    int y = 0;
+};
+
+// A window's place and size as SDL knows them.
+struct WindowGeometry {
+    SDL_Window* window = nullptr;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const WindowGeometry&) const = default;
+};
+
+// Where the machine's pointer is on the screen, and the primary window it
+// was put into mode units for.
+struct KnownPointer {
+    ScreenPlace place;
+    WindowGeometry primary;
+};
+
 class DesktopEvents : public HostEvents {
 public:
     explicit DesktopEvents(EventsMode mode = EventsMode::ownWindows);
@@ -96,6 +125,7 @@ private:
     void pumpSdl();
     void followWindow();
     void translate(const SDL_Event& event);
+    void placePointer(Uint32 windowId, int modeX, int modeY);
     void applyPointerHold();
     void settleHeldMotion();
     void settleFocus();
@@ -110,6 +140,7 @@ private:
     bool connectionsHungUp_ = false;     // a wait saw one hang up
     SleepNotice sleepNotice_;
     SDL_Window* knownWindow_ = nullptr;  // the display's window the pointer was synced for
+    KnownPointer known_;                 // main thread
     std::atomic<bool> holdWanted_{false};
     bool held_ = false;                  // relative mode as applied, main thread
     HeldPointerMotion heldMotion_;       // the steps SDL reported in the current pump

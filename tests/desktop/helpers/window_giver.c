@@ -9,6 +9,11 @@
  *       from standard input, one a line, answering each with "ok":
  *         resize WIDTH HEIGHT    resizes the window
  *         destroy                destroys it
+ *         destroy-grabbed        destroys it under a server grab of
+ *                                300 ms, so that a drawing the saver
+ *                                sends meanwhile reaches the server only
+ *                                after the window has gone: its error is
+ *                                the first the saver hears of the end
  *         focus                  prints "given" or "own" or the id of the
  *                                window with the focus, and how often the
  *                                own window has lost it
@@ -24,6 +29,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 static int number(const char* text, int low, int high, int* value) {
     char* end = NULL;
@@ -84,6 +90,13 @@ static int give(Display* display, int x, int y, int width, int height) {
         if (sscanf(line, "resize %d %d", &w, &h) == 2 && w > 0 && h > 0) {
             XResizeWindow(display, window, (unsigned)w, (unsigned)h);
             settle(display);
+        } else if (strncmp(line, "destroy-grabbed", 15) == 0) {
+            XGrabServer(display);
+            XSync(display, False);
+            usleep(300 * 1000);
+            XDestroyWindow(display, window);
+            XUngrabServer(display);
+            XSync(display, False);
         } else if (strncmp(line, "destroy", 7) == 0) {
             XDestroyWindow(display, window);
             XSync(display, False);
