@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A run inside a window another program gave that cannot start: nothing
-# installed, the sound track missing, a window that is not there. Each ends at once (within 3 s on a loaded
+# installed, the sound track missing, a window that is input-only, a
+# window that is not there. Each ends at once (within 3 s on a loaded
 # machine) with exit code 255, says why on standard error (the product's
 # message where it has one, else one line of the host's; never a box,
 # never Xlib's own report), maps no window of its own over the giver's
@@ -17,6 +18,7 @@ media_message="Screensaver media files not found, try to reinstall it"
 cases=(
   "nothing installed|empty|normal|switch|$settings_message"
   "sound track missing|no-sound|normal|variable|$media_message"
+  "input-only window|installed|input-only|switch|mireval: cannot open the full-screen display (the window 0x"
   "no such window|installed|absent|variable|is not there"
 )
 for case in "${cases[@]}"; do
