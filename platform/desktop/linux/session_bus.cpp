@@ -20,12 +20,12 @@ bool runtimeBusThere() {
     const std::string bus = std::string(runtime) + "/bus";
     return stat(bus.c_str(), &facts) == 0 && S_ISSOCK(facts.st_mode) && facts.st_uid == getuid();
 }
-}  // namespace
 
 bool sessionBusWouldAutolaunch() {
     const char* address = std::getenv(addressVariable);
     return (!address || !*address) && !runtimeBusThere();
 }
+}  // namespace
 
 WithoutBusAutolaunch::WithoutBusAutolaunch() {
     if (!sessionBusWouldAutolaunch()) return;

@@ -40,7 +40,4 @@ private:
     std::optional<std::string> before_;  // the variable's value, when set (empty)
 };
 
-// Whether libdbus would autolaunch a session bus in this environment.
-bool sessionBusWouldAutolaunch();
-
 }  // namespace platform::desktop
