@@ -18,10 +18,11 @@
 // A child that shows something for the program (SDL forks a message box's
 // process inside SDL_ShowMessageBox: on X11 a copy of this process, in a
 // Wayland session zenity) must not outlive a request to end, nor the
-// program: while a ForksEndWithRequest lives, each child forked (by the
-// thread that made it) is killed (SIGKILL) by the next request to end, at
-// once, also one that came before it was forked, and dies with the
-// process; in the child the end signals have their default actions again.
+// program: while a ForksEndWithRequest lives, the child forked last is
+// killed (SIGKILL) at once by a request to end, also by one that came
+// before the fork, and dies with the thread that forked it (the main
+// thread, whose end is the process's); in the child the end signals have
+// their default actions again.
 // endRequested() tells whether any request came since the signals were
 // taken over, cleared or not.
 //
