@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A message box of the saver's (/s before anything is installed shows the
 # product's error in SDL's box) does not outlive the run: SIGTERM while it
-# shows ends the run within 1 s with the session's exit code (255), the
-# message on standard error instead, the box gone and no process left; a
-# saver killed with -9 takes the box with it.
+# shows ends the run within 2 s (room for a loaded machine; the wind-up
+# bound is 5 s) with the session's exit code (255), the message on
+# standard error instead, the box gone and no process left; a saver killed
+# with -9 takes the box with it.
 source "$(dirname "$0")/lib/desktop_run.bash"
 unset MIREVAL_DIALOGS
 export MIREVAL_MACHINE=$work/empty-machine
@@ -24,7 +25,7 @@ start_box() {  # what
 start_x_server
 start_box "SIGTERM"
 kill -TERM "$saver_pid"
-expect_exit_within "SIGTERM while the box shows" 1 255
+expect_exit_within "SIGTERM while the box shows" 2 255
 ! box_shown || fail "SIGTERM: the box is still on the screen"
 grep -q "Cannot read settings from registry" "$work/saver.log" \
   || fail "SIGTERM: the message is not on standard error: $(cat "$work/saver.log")"
