@@ -3,7 +3,8 @@
 # $XDG_RUNTIME_DIR) and with dbus-x11 installed, where libdbus would
 # autolaunch one: a run in windows of its own (ended by a key) and a run in
 # a given window (ended by SIGTERM) start no bus, map no window but their
-# own, and leave no process behind. A link the menu opens still reaches
+# own, and leave no process behind; nor do the setup and the idle starter
+# (until its SIGTERM). A link the menu opens still reaches
 # xdg-open with the session bus the saver was given: none, or the
 # address it had.
 source "$(dirname "$0")/lib/desktop_run.bash"
@@ -51,6 +52,21 @@ expect_exit_within "SIGTERM in a given window, without a session bus" 10
 expect_no_bus_started "given window"
 expect_nothing_left "given window"
 echo "given window: no bus started, no window appeared, nothing left"
+
+# The other programs of the product.
+start_x_server
+starter=$(dirname "$setup")/mireval-starter
+env "$run_mark" "$setup" --monitors all >"$work/setup.log" 2>&1 || fail "the setup failed: $(cat "$work/setup.log")"
+env "$run_mark" "$starter" --machine "$MIREVAL_MACHINE" >"$work/starter.log" 2>&1 &
+starter_pid=$!
+for _ in $(seq 100); do grep -q "watching" "$work/starter.log" && break; sleep 0.1; done
+grep -q "watching" "$work/starter.log" || fail "the starter does not watch: $(cat "$work/starter.log")"
+kill -TERM "$starter_pid"
+wait "$starter_pid" || fail "the starter did not end cleanly on SIGTERM: $(cat "$work/starter.log")"
+expect_no_bus_started "the setup and the starter"
+[ -z "$(foreign_windows)" ] || fail "the setup and the starter: a window appeared: $(foreign_windows)"
+expect_nothing_left "the setup and the starter"
+echo "setup and starter: no bus started, no window, nothing left"
 
 # xdg-open records the session bus it was given.
 mkdir -p "$work/bin"
