@@ -20,10 +20,11 @@ export XDG_RUNTIME_DIR=$work/runtime HOME=$work/home
 
 # The top-level windows that are not the saver's.
 foreign_windows() { xwininfo -root -children | grep '^     0x' | grep -v '"Mireval 2"' || true; }
+# dbus-launch's autolaunch names its bus on the X server by a selection.
 expect_no_bus_started() {  # what
-  local owners
-  owners=$(xlsatoms 2>/dev/null | grep -c _DBUS_SESSION_BUS_SELECTION_ || true)
-  [ "$owners" -eq 0 ] || fail "$1: a session bus was autolaunched on the X server"
+  local atoms
+  atoms=$(xlsatoms 2>/dev/null | grep -c _DBUS_SESSION_BUS_SELECTION_ || true)
+  [ "$atoms" -eq 0 ] || fail "$1: a session bus was autolaunched on the X server"
 }
 
 start_x_server
