@@ -19,7 +19,7 @@ install_product
 # handed over as HOW (variable, switch).
 start_in_window() {
   local path=$1 how=$2 asan=${ASAN_OPTIONS:-}
-  local -a run=(env MIREVAL_RENDERER="$path")
+  local -a run=(env "$run_mark" MIREVAL_RENDERER="$path")
   # The GPU path under Xvfb is Mesa's GL, whose unload at exit the leak
   # checker cannot attribute; the CPU path takes SDL's software renderer.
   if [ "$path" = gpu ]; then
@@ -76,6 +76,7 @@ check_path() {
   kill -TERM "$saver_pid"
   expect_exit_within_ms "$what: SIGTERM" 2000
   expect_media_renamed_back
+  expect_nothing_left "$what"
   xset q >"$work/xset.after"
   diff "$work/xset.before" "$work/xset.after" >&2 || fail "$what: the X server's screen-saver settings changed"
   echo "$what: letterboxed, followed, input left alone, SIGTERM ended it with 0"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Signals a session sends a screen saver: each request to end winds it up
-# through its normal end (exit 0, media under their stored names), however
-# many follow; SIGPIPE changes nothing.
+# through its normal end (exit 0, media under their stored names, no
+# process of the run left), however many follow; SIGPIPE changes nothing.
 source "$(dirname "$0")/lib/desktop_run.bash"
 install_product
 start_x_server 1024x768 -noreset  # keeps its settings when its last client leaves
@@ -25,6 +25,7 @@ for case in "${cases[@]}"; do
   done
   expect_exit_within "SIG$signal x$count" 30 0
   expect_media_renamed_back
+  expect_nothing_left "SIG$signal x$count"
 done
 
 start_saver

@@ -1,11 +1,15 @@
 #include "desktop/linux/signals.h"
 
+#include <pthread.h>
 #include <semaphore.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <new>
 
 namespace platform::desktop {
 
@@ -15,16 +19,56 @@ constexpr int endRequests[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR
 // A signal handler can reach nothing but process-wide state; sem_post is
 // safe inside it.
 std::atomic<bool> requested{false};
+std::atomic<bool> everRequested{false};
 std::atomic<int> requestedBy{0};
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free &&
-              std::atomic<const void*>::is_always_lock_free);
+              std::atomic<const void*>::is_always_lock_free && std::atomic<pid_t>::is_always_lock_free);
 sem_t firstRequest;
 std::atomic<const WakeEvent*> wakeOnRequest{nullptr};
 
+// The child a request kills, in memory it shares with that child: the
+// child writes its pid there as it starts, and sees a request that came
+// before it could.
+struct ForkedChild {
+    std::atomic<pid_t> pid;
+    std::atomic<bool> requested;
+};
+std::atomic<ForkedChild*> armedChild{nullptr};
+
 void noteRequest(int signal) {
     requestedBy.store(signal);
+    everRequested.store(true);
     if (!requested.exchange(true)) sem_post(&firstRequest);
     if (const WakeEvent* wake = wakeOnRequest.load()) wake->ring();
+    if (ForkedChild* child = armedChild.load()) {
+        child->requested.store(true);
+        if (const pid_t pid = child->pid.load(); pid > 0) kill(pid, SIGKILL);
+    }
+}
+
+// In a child forked while armed; only async-signal-safe calls.
+void recordForkedChild() {
+    ForkedChild* child = armedChild.load();
+    if (!child) return;
+    armedChild.store(nullptr);  // the child's own forks are its own
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    for (int signal : endRequests) sigaction(signal, &fallback, nullptr);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    child->pid.store(getpid());
+    if (child->requested.load()) kill(getpid(), SIGKILL);  // as the request would have
+}
+
+// Made once and kept: a signal handler may still read it as it is disarmed.
+ForkedChild* sharedChildRecord() {
+    static ForkedChild* record = [] {
+        void* page = mmap(nullptr, sizeof(ForkedChild), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (page == MAP_FAILED) return static_cast<ForkedChild*>(nullptr);
+        pthread_atfork(nullptr, nullptr, &recordForkedChild);
+        return new (page) ForkedChild{};
+    }();
+    return record;
 }
 
 void install(int signal, void (*handler)(int), std::vector<std::pair<int, struct sigaction>>& previous) {
@@ -41,6 +85,7 @@ void install(int signal, void (*handler)(int), std::vector<std::pair<int, struct
 TerminationSignals::TerminationSignals(std::function<void()> lastResort, const WakeEvent* wake)
     : lastResort_(std::move(lastResort)) {
     requested.store(false);
+    everRequested.store(false);
     requestedBy.store(0);
     wakeOnRequest.store(wake);
     sem_init(&firstRequest, 0, 0);
@@ -96,5 +141,22 @@ void TerminationSignals::clear() {
 }
 
 int pendingEndRequest() { return requested.load() ? requestedBy.load() : 0; }
+
+bool endRequested() { return everRequested.load(); }
+
+ForksEndWithRequest::ForksEndWithRequest() {
+    ForkedChild* child = sharedChildRecord();
+    if (!child) return;
+    child->pid.store(0);
+    child->requested.store(false);
+    armedChild.store(child);
+    // A request from here on reaches the record; one before it, this.
+    if (everRequested.load()) child->requested.store(true);
+}
+
+ForksEndWithRequest::~ForksEndWithRequest() {
+    armedChild.store(nullptr);
+    if (ForkedChild* child = sharedChildRecord()) child->pid.store(0);
+}
 
 }  // namespace platform::desktop

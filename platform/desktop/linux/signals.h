@@ -15,6 +15,17 @@
 // still be stuck, for instance in a stalled file) and ends the process with
 // exit status 1, saying so on standard error.
 //
+// A child that shows something for the program (SDL forks a message box's
+// process inside SDL_ShowMessageBox: on X11 a copy of this process, in a
+// Wayland session zenity) must not outlive a request to end, nor the
+// program: while a ForksEndWithRequest lives, the child forked last is
+// killed (SIGKILL) at once by a request to end, also by one that came
+// before the fork, and dies with the thread that forked it (the main
+// thread, whose end is the process's); in the child the end signals have
+// their default actions again.
+// endRequested() tells whether any request came since the signals were
+// taken over, cleared or not.
+//
 // Contract: one instance at a time; the previous handlers are put back when
 // it goes, except that a default (fatal) action becomes "ignore": the
 // process is then on its way out, and the tail of a burst must not kill it
@@ -60,6 +71,19 @@ private:
     std::condition_variable stopped_;
     bool stopping_ = false;
     std::thread watcher_;
+};
+
+bool endRequested();
+
+// Contract: main thread, around a call that forks the child and waits for
+// it; one at a time. The child is recorded by a fork handler, in memory
+// shared with it, before it runs anything else.
+class ForksEndWithRequest {
+public:
+    ForksEndWithRequest();
+    ~ForksEndWithRequest();
+    ForksEndWithRequest(const ForksEndWithRequest&) = delete;
+    ForksEndWithRequest& operator=(const ForksEndWithRequest&) = delete;
 };
 
 // The signal of a request to end that came and was not cleared, 0 for

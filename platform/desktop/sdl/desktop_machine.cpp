@@ -42,7 +42,8 @@ bool prepareMachineFolder(const std::string& machineFolder, std::string& why) {
 struct DesktopMachine::Parts {
     Parts(const std::string& folder, std::optional<uint32_t> givenWindow)
         : events(givenWindow ? EventsMode::givenWindow : EventsMode::ownWindows), clock(&events),
-          display(folder, givenWindow, &events.wake()), store(folder),
+          display(folder, givenWindow, &events.wake()),
+          dialogs(givenWindow ? DialogsTo::standardError : DialogsTo::user), store(folder),
           systemSettings(folder, givenWindow ? XServerUse::Never : XServerUse::IfAvailable) {}
     DesktopEvents events;
     DesktopClock clock;

@@ -7,8 +7,9 @@
 //
 // Given a window of another program to draw into (launch/given_window.h),
 // the machine's display draws into it, its events hear nothing of the user
-// (sdl_events.h), and its system settings stay in the machine's file, never
-// the X server's (that program owns the server's screen-saver settings).
+// (sdl_events.h), its dialogs and messages go to standard error (sdl_dialogs.h),
+// and its system settings stay in the machine's file, never the X server's
+// (that program owns the server's screen-saver settings).
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "desktop/sdl/sdl_context.h"
+
 namespace platform::desktop {
 
 namespace {
@@ -28,7 +30,7 @@ SdlAudio::~SdlAudio() { close(); }
 
 HostAudio::OpenResult SdlAudio::open(int rate, int channels, Client* client) {
     if (device_ || rate <= 0 || channels <= 0 || channels > 8 || !client) return OpenResult::Refused;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return OpenResult::NoDevice;
+    if (startSubsystems(SDL_INIT_AUDIO) != 0) return OpenResult::NoDevice;
     client_ = client;
     channels_ = channels;
     lostTold_ = false;
@@ -64,7 +66,7 @@ void SdlAudio::close() {
 int SdlAudio::periodFrames() const { return period_; }
 
 bool SdlAudio::hasDevice() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (startSubsystems(SDL_INIT_AUDIO) != 0) return false;
     // -1: the driver cannot list its devices (the disk driver, for one).
     const bool found = SDL_GetNumAudioDevices(0) != 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

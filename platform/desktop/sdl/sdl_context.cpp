@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "desktop/linux/session_bus.h"
 #include "desktop/server/display_server.h"
 
 namespace platform::desktop {
@@ -29,7 +30,7 @@ bool fellBackToMemory() {
 
 VideoState startVideo() {
     prepareDisplayServers();
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return VideoState::Unavailable;
+    if (startSubsystems(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return VideoState::Unavailable;
     if (!fellBackToMemory()) {
         server = openDisplayServer(SDL_GetCurrentVideoDriver());
         return VideoState::Up;
@@ -39,6 +40,11 @@ VideoState startVideo() {
     return VideoState::Unavailable;
 }
 }  // namespace
+
+int startSubsystems(unsigned sdlInitFlags) {
+    const WithoutBusAutolaunch noBusOfSdlsOwn;
+    return SDL_InitSubSystem(sdlInitFlags);
+}
 
 bool ensureVideo() {
     if (state == VideoState::NotTried) {

@@ -13,6 +13,9 @@
 // the display opened it, else null. displayServer() is the display server
 // chosen for SDL's video driver once the video is up (server/display_server.h),
 // and NoDisplayServer before and without it.
+// startSubsystems() is SDL_InitSubSystem for every start of SDL in this host
+// (video here, audio in sdl_audio.cpp): SDL reaches for the session bus on
+// the first of them, and must not autolaunch one (linux/session_bus.h).
 #pragma once
 
 struct SDL_Window;
@@ -22,6 +25,7 @@ namespace platform::desktop {
 class DisplayServer;
 
 bool ensureVideo();
+int startSubsystems(unsigned sdlInitFlags);
 bool videoAvailable();
 bool showsWindows();
 SDL_Window* window();

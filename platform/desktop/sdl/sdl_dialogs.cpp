@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "desktop/linux/signals.h"
 #include "desktop/sdl/sdl_context.h"
 #include "win/user.h"
 
@@ -21,15 +22,6 @@ struct Choice {
     bool isDefault;
     bool isCancel;
 };
-
-// False when no box can be put in front of a user: unattended runs, and
-// machines where SDL shows nothing (no display, or only its offscreen or
-// dummy driver).
-bool canAsk() {
-    const char* mode = std::getenv("MIREVAL_DIALOGS");
-    if (mode && std::strcmp(mode, "stderr") == 0) return false;
-    return showsWindows();
-}
 
 void writeToStandardError(const std::string& caption, const std::vector<std::string>& texts,
                           const std::string& answer) {
@@ -71,7 +63,12 @@ std::optional<int> ask(const std::string& caption, const std::string& text, cons
     data.numbuttons = static_cast<int>(buttons.size());
     data.buttons = buttons.data();
     int pressed = -1;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0) return std::nullopt;
+    const ForksEndWithRequest boxEndsWithRun;
+    if (endRequested() || SDL_ShowMessageBox(&data, &pressed) != 0) return std::nullopt;
+    // A box cut short by a request to end answered nothing (SDL may take
+    // the killed box for one closed, or fall back to another that the
+    // request killed too).
+    if (endRequested()) return std::nullopt;
     return pressed < 0 ? cancel : pressed;
 }
 
@@ -105,6 +102,16 @@ const MessageBoxButtons& buttonsFor(unsigned flags) {
 }
 
 }  // namespace
+
+// False when no box can be put in front of a user: unattended runs, a run
+// inside another program's window or on its way out, and machines where SDL
+// shows nothing (no display, or only its offscreen or dummy driver).
+bool DesktopDialogs::canAsk() const {
+    const char* mode = std::getenv("MIREVAL_DIALOGS");
+    if (mode && std::strcmp(mode, "stderr") == 0) return false;
+    if (to_ == DialogsTo::standardError || endRequested()) return false;
+    return showsWindows();
+}
 
 std::string withoutAccelerators(const std::string& buttonText) {
     std::string out;

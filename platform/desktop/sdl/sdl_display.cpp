@@ -101,7 +101,8 @@ bool DesktopDisplay::openWindows() {
 bool DesktopDisplay::openGivenWindow() {
     const std::optional<Monitor> place = displayServer().watchGivenWindow(*givenWindow_);
     if (!place) {
-        SDL_SetError("the window 0x%lx to draw into is not there", static_cast<unsigned long>(*givenWindow_));
+        SDL_SetError("the window 0x%lx to draw into is not there, or is input-only",
+                     static_cast<unsigned long>(*givenWindow_));
         return false;
     }
     const bool forGl = rendererWorthProbing(std::getenv("MIREVAL_RENDERER"), serverRendering());

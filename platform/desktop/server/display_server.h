@@ -93,7 +93,8 @@ public:
     virtual std::optional<long> monitorPower() = 0;
 
     // The given window's size, as a monitor at (0, 0); from then on the
-    // server hears of its end. Nothing when the server has no such window.
+    // server hears of its end. Nothing when the server has no such window,
+    // or one that cannot be drawn into (an input-only one).
     virtual std::optional<Monitor> watchGivenWindow(NativeWindow) { return std::nullopt; }
     // After SDL_CreateWindowFrom() on the given window: SDL hears its size
     // changes and exposures, and none of its input.

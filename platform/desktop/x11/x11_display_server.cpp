@@ -128,7 +128,7 @@ public:
         if (!serverTakes(display_, [&] {
                 known = XGetWindowAttributes(display_, window, &attributes);
                 XSelectInput(display_, window, StructureNotifyMask);
-            }) || !known)
+            }) || !known || attributes.c_class == InputOnly)  // nothing can be drawn into that
             return std::nullopt;
         given_ = window;
         catchGivenWindowErrors(window);

@@ -1,8 +1,9 @@
 /* Plays the program that gives a screen saver its window (a screen-saver
  * daemon, a screen locker):
  *
- *   window_giver X Y WIDTH HEIGHT
- *       creates a top-level window there and maps it, gives the keyboard
+ *   window_giver X Y WIDTH HEIGHT [input-only]
+ *       creates a top-level window there (an InputOnly one, which nothing
+ *       can be drawn into, with input-only) and maps it, gives the keyboard
  *       focus to a small window of its own beside it (as a daemon keeps the
  *       input on a window of its own), prints the given window's id
  *       (decimal) and a newline, then takes commands
@@ -63,9 +64,12 @@ static void settle(Display* display) {
             ++focusLosses;
 }
 
-static int give(Display* display, int x, int y, int width, int height) {
-    Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, (unsigned)width,
-                                        (unsigned)height, 0, 0, WhitePixel(display, DefaultScreen(display)));
+static int give(Display* display, int x, int y, int width, int height, int inputOnly) {
+    Window window = inputOnly ? XCreateWindow(display, DefaultRootWindow(display), x, y, (unsigned)width,
+                                              (unsigned)height, 0, 0, InputOnly, CopyFromParent, 0, NULL)
+                              : XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, (unsigned)width,
+                                                    (unsigned)height, 0, 0,
+                                                    WhitePixel(display, DefaultScreen(display)));
     Window own = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0,
                                      BlackPixel(display, DefaultScreen(display)));
     XSelectInput(display, window, StructureNotifyMask);
@@ -125,9 +129,11 @@ static int give(Display* display, int x, int y, int width, int height) {
 int main(int argc, char** argv) {
     int x = 0, y = 0, width = 0, height = 0;
     int grabbing = argc == 2 && strcmp(argv[1], "grab") == 0;
-    if (!grabbing && (argc != 5 || !number(argv[1], -32768, 32767, &x) || !number(argv[2], -32768, 32767, &y) ||
-                      !number(argv[3], 1, 32767, &width) || !number(argv[4], 1, 32767, &height))) {
-        fprintf(stderr, "usage: window_giver X Y WIDTH HEIGHT | window_giver grab\n");
+    int inputOnly = argc == 6 && strcmp(argv[5], "input-only") == 0;
+    if (!grabbing && ((argc != 5 && !inputOnly) || !number(argv[1], -32768, 32767, &x) ||
+                      !number(argv[2], -32768, 32767, &y) || !number(argv[3], 1, 32767, &width) ||
+                      !number(argv[4], 1, 32767, &height))) {
+        fprintf(stderr, "usage: window_giver X Y WIDTH HEIGHT [input-only] | window_giver grab\n");
         return 2;
     }
     Display* display = XOpenDisplay(NULL);
@@ -135,7 +141,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "window_giver: cannot open the display\n");
         return 1;
     }
-    int result = grabbing ? grab(display) : give(display, x, y, width, height);
+    int result = grabbing ? grab(display) : give(display, x, y, width, height, inputOnly);
     XCloseDisplay(display);
     return result;
 }

@@ -10,9 +10,11 @@ program=$1 setup=$2 mediagen=$3 absolute_motion=${4:-} window_giver=${5:-}
 work=$(mktemp -d)
 xvfb_pid=
 saver_pid=
+bus_pid=
 cleanup() {
   [ -n "$saver_pid" ] && kill -9 "$saver_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -23,6 +25,38 @@ fail() {
 }
 
 export MIREVAL_MACHINE=$work/machine
+
+# A session bus of the test's own, as a desktop session has one: without
+# it a program that asks for the session bus (libdbus, where dbus-x11 is
+# installed) would autolaunch one that outlives the test and maps a window
+# on its X server. starts_no_session_bus.sh runs the saver without one.
+start_session_bus() {
+  dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus.address" 2>"$work/bus.log" &
+  bus_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/bus.address" ] && break
+    sleep 0.05
+  done
+  DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus.address")
+  [ -n "$DBUS_SESSION_BUS_ADDRESS" ] || fail "no session bus for the test"
+  export DBUS_SESSION_BUS_ADDRESS
+}
+start_session_bus
+
+# The saver's processes carry this mark in their environment, and so does
+# whatever they start: expect_nothing_left finds what outlived a run.
+run_mark="MIREVAL_TEST_RUN=$work"
+expect_nothing_left() {  # what
+  local left=
+  for environ in /proc/[0-9]*/environ; do
+    grep -qzxF "$run_mark" "$environ" 2>/dev/null || continue
+    local pid=${environ#/proc/}
+    pid=${pid%/environ}
+    left+=" $pid ($(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null))"
+    kill -9 "$pid" 2>/dev/null || true
+  done
+  [ -z "$left" ] || fail "$1: processes of the run outlived it:$left"
+}
 media_folder="$MIREVAL_MACHINE/drive_c/Program Files/Lirapix/Screen Savers/Mireval 2"
 
 install_product() {
@@ -78,9 +112,26 @@ start_saver() {
   # Xvfb has no GPU: SDL's GL renderer would load the GL driver and unload it
   # again at exit, which the leak checker can no longer attribute. The
   # software renderer is what such a server offers anyway.
-  SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 "$installed" /s >"$work/saver.log" 2>&1 &
+  env "$run_mark" SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 "$installed" /s >"$work/saver.log" 2>&1 &
   saver_pid=$!
   wait_for_picture
+}
+
+# With the saver running and its menu closed: Space, the about button, then
+# the web site link, which ends the run.
+open_web_site_link() {
+  xdotool key space
+  sleep 2
+  # From the centre (400, 300) to the about button (283, 504), then to the
+  # web site link (290, 188), in screen pixels of the 1024x768 screen (the
+  # picture is scaled by 1.28).
+  xdotool mousemove_relative -- -150 261
+  sleep 0.5
+  xdotool click 1
+  sleep 1
+  xdotool mousemove_relative -- 9 -404
+  sleep 0.5
+  xdotool click 1
 }
 
 # Passes when two screenshots a second apart differ: the picture plays.

@@ -11,12 +11,14 @@ cleanup_given() {
 }
 trap 'cleanup_given; cleanup' EXIT
 
-# start_giver N X Y WIDTH HEIGHT: giver N's window there; giver_id[N] is its id.
+# start_giver N X Y WIDTH HEIGHT [input-only]: giver N's window there;
+# giver_id[N] is its id.
 start_giver() {
   local n=$1
+  shift
   rm -f "$work/giver$n.in" "$work/giver$n.out"
   mkfifo "$work/giver$n.in"
-  "$window_giver" "$2" "$3" "$4" "$5" <"$work/giver$n.in" >"$work/giver$n.out" 2>"$work/giver$n.err" &
+  "$window_giver" "$@" <"$work/giver$n.in" >"$work/giver$n.out" 2>"$work/giver$n.err" &
   giver_pid[n]=$!
   exec {fd}>"$work/giver$n.in"
   giver_fd[n]=$fd
