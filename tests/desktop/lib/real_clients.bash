@@ -14,9 +14,11 @@ subreaper=$(dirname "${BASH_SOURCE[0]}")/../helpers/subreaper.py
 client_user=mireval-client-test
 client_home=$work/home
 declare -a client_reapers
+desktop_pid=
 saver_name="Mireval 2.scr"  # the kernel's name of the installed program
 
 real_clients_cleanup() {
+  [ -n "$desktop_pid" ] && kill "$desktop_pid" 2>/dev/null || true
   for reaper in "${client_reapers[@]}"; do kill -TERM "$reaper" 2>/dev/null || true; done
   for reaper in "${client_reapers[@]}"; do
     for _ in $(seq 50); do kill -0 "$reaper" 2>/dev/null || break; sleep 0.1; done
@@ -178,7 +180,10 @@ expect_saver_ended_with_0() {  # pid daemon-log seconds what
     [ -d "/proc/$pid" ] || break
     sleep 0.1
   done
-  [ -d "/proc/$pid" ] && fail "$what: the saver $pid did not end within $3 s"
+  if [ -d "/proc/$pid" ]; then
+    { [ -n "$log" ] && grep -v ALSA "$log" | tail -15; ps -o pid,ppid,stat,wchan:25,args -u "$client_user"; } >&2
+    fail "$what: the saver $pid did not end within $3 s"
+  fi
   for _ in $(seq 30); do
     # XScreenSaver's wording for a hack it killed that exited with a code.
     end=$( ([ -n "$log" ] && grep -o "child pid $pid (.*) exited abnormally with status [0-9]*" "$log" |
@@ -258,3 +263,28 @@ expect_saver_in_daemon_window() {  # pid place what
   wait_for_picture_in "$(picture_in "$w" "$h" "$x" "$y")" "$1" "$3"
   expect_letterboxed_in "$x" "$y" "$w" "$h" "$3"
 }
+
+# The README's one-line wrapper for a locker, made executable, in the
+# user's ~/.local/bin: locker_saver is its path.
+write_readme_wrapper() {
+  printf "#!/bin/sh\nexec '%s' /s\n" "$installed" | write_client_file .local/bin/mireval-saver 755
+  locker_saver=$client_home/.local/bin/mireval-saver
+}
+
+# xsecurelock as the user, with the README's wrapper as its saver;
+# xsecurelock_pid is its process id.
+start_xsecurelock() {
+  start_client xsecurelock XSECURELOCK_SAVER="$locker_saver" xsecurelock
+  xsecurelock_pid=$client_pid
+}
+
+# The desktop under the lock: a window over the whole screen, whose
+# visibility changes xev writes into $work/desktop.log. While the screen is
+# covered, the last change is to VisibilityFullyObscured.
+show_desktop() {  # place
+  xev -geometry "$1" -name desktop -event visibility >"$work/desktop.log" 2>&1 &
+  desktop_pid=$!
+  for _ in $(seq 50); do grep -q "state Visibility" "$work/desktop.log" && return 0; sleep 0.1; done
+  fail "the desktop window did not show: $(cat "$work/desktop.log")"
+}
+desktop_visibility() { grep -o 'state Visibility[A-Za-z]*' "$work/desktop.log" | sed 's/state //'; }
