@@ -185,9 +185,11 @@ expect_saver_ended_with_0() {  # pid daemon-log seconds what
     fail "$what: the saver $pid did not end within $3 s"
   fi
   for _ in $(seq 30); do
-    # XScreenSaver's wording for a hack it killed that exited with a code.
-    end=$( ([ -n "$log" ] && grep -o "child pid $pid (.*) exited abnormally with status [0-9]*" "$log" |
-      sed 's/.* //; s/^/exit /') || true)
+    # XScreenSaver's words for the end of a hack it has killed: "exited
+    # abnormally with status N" for every exit code, 0 included, "exited
+    # normally with SIGNAME" for the signal's own end.
+    end=$( ([ -n "$log" ] && grep -o "child pid $pid (.*) [a-z]* [a-z]* with .*" "$log" | tail -1 |
+      sed -E 's/.*\) //; s/^exited abnormally with status ([0-9]+)$/exit \1/') || true)
     [ -n "$end" ] || end=$(cat "$work"/*.ends | awk -v p="$pid" '$1 == p { print $2, $3 }')
     [ -n "$end" ] && break
     sleep 0.1
