@@ -36,9 +36,14 @@ media_folder="$MIREVAL_MACHINE/drive_c/Program Files/Lirapix/Screen Savers/Mirev
 
 # The user, its home, and the product installed into its machine.
 install_for_client_user() {
-  if [ "$(id -u)" -eq 0 ] && ! id "$client_user" >/dev/null 2>&1; then
-    useradd --system --no-create-home --shell /usr/sbin/nologin "$client_user" 2>/dev/null ||
-      id "$client_user" >/dev/null 2>&1 || fail "cannot create the user $client_user for the clients"
+  # Tests run side by side may make the user at the same time: one of them
+  # gets the password file's lock.
+  if [ "$(id -u)" -eq 0 ]; then
+    for _ in $(seq 50); do
+      id "$client_user" >/dev/null 2>&1 && break
+      useradd --system --no-create-home --shell /usr/sbin/nologin "$client_user" 2>/dev/null || sleep 0.1
+    done
+    id "$client_user" >/dev/null 2>&1 || fail "cannot create the user $client_user for the clients"
   fi
   chmod 711 "$work"
   mkdir -p "$client_home"
@@ -105,8 +110,9 @@ start_client() {
   for _ in $(seq 100); do
     client_pid=$(pgrep -P "$reaper" | head -1 || true)
     if [ -n "$client_pid" ]; then
-      command=$(cat "/proc/$client_pid/comm" 2>/dev/null || true)
-      [ "$command" != setpriv ] && [ "$command" != env ] && [ "$command" != python3 ] && return 0
+      # Past the subreaper's fork, setpriv and env.
+      command=$(tr '\0' ' ' <"/proc/$client_pid/cmdline" 2>/dev/null || true)
+      [[ -n $command && $command != *subreaper.py* && $command != setpriv* && $command != "env -i"* ]] && return 0
     fi
     kill -0 "$reaper" 2>/dev/null || break
     sleep 0.05
@@ -290,3 +296,17 @@ show_desktop() {  # place
   fail "the desktop window did not show: $(cat "$work/desktop.log")"
 }
 desktop_visibility() { grep -o 'state Visibility[A-Za-z]*' "$work/desktop.log" | sed 's/state //'; }
+
+# A stand-in logind (python3-dbusmock's template) on the test's session bus,
+# which the clients then take for the system bus, with one active session
+# of the user's, $1, on seat0.
+start_logind_stand_in() {
+  start_client logind DBUS_SYSTEM_BUS_ADDRESS="$session_bus" /usr/bin/python3 -m dbusmock --template logind
+  for _ in $(seq 100); do
+    as_client_user gdbus call --address "$session_bus" --dest org.freedesktop.login1 \
+      --object-path /org/freedesktop/login1 --method org.freedesktop.DBus.Mock.AddSession \
+      "$1" seat0 "$(id -u "$client_user")" "$client_user" true >>"$work/logind-session.log" 2>&1 && return 0
+    sleep 0.1
+  done
+  fail "the stand-in logind took no session: $(tail -3 "$work/logind.log" "$work/logind-session.log")"
+}
