@@ -188,7 +188,13 @@ expect_saver_ended_with_0() {  # pid daemon-log seconds what
   done
   if [ -d "/proc/$pid" ]; then
     { [ -n "$log" ] && grep -v ALSA "$log" | tail -15; ps -o pid,ppid,stat,wchan:25,args -u "$client_user"; } >&2
-    fail "$what: the saver $pid did not end within $3 s"
+    local told=
+    # XScreenSaver's graphics process, on the daemon's SIGTERM, logs this
+    # before it ends its hacks; now and then (seen with two monitors on a
+    # loaded machine) it never does, and no hack is ever told to end.
+    [ -n "$log" ] && ! tac "$log" | sed '/killing xscreensaver-gfx/q' | grep -q "SIGTERM: unblanking" &&
+      told=" (the daemon's xscreensaver-gfx has not acted on the daemon's SIGTERM, so it never told the saver to end)"
+    fail "$what: the saver $pid did not end within $3 s$told"
   fi
   for _ in $(seq 30); do
     # XScreenSaver's words for the end of a hack it has killed: "exited
