@@ -192,7 +192,7 @@ expect_saver_ended_with_0() {  # pid daemon-log seconds what
     # XScreenSaver's graphics process, on the daemon's SIGTERM, logs this
     # before it ends its hacks; now and then (seen with two monitors on a
     # loaded machine) it never does, and no hack is ever told to end.
-    [ -n "$log" ] && ! tac "$log" | sed '/killing xscreensaver-gfx/q' | grep -q "SIGTERM: unblanking" &&
+    [ -n "$log" ] && ! awk '/killing xscreensaver-gfx/ { acted = 0 } /SIGTERM: unblanking/ { acted = 1 } END { exit !acted }' "$log" &&
       told=" (the daemon's xscreensaver-gfx has not acted on the daemon's SIGTERM, so it never told the saver to end)"
     fail "$what: the saver $pid did not end within $3 s$told"
   fi
