@@ -309,9 +309,9 @@ desktop_visibility() { grep -o 'state Visibility[A-Za-z]*' "$work/desktop.log" |
 start_logind_stand_in() {
   start_client logind DBUS_SYSTEM_BUS_ADDRESS="$session_bus" /usr/bin/python3 -m dbusmock --template logind
   for _ in $(seq 100); do
-    as_client_user gdbus call --address "$session_bus" --dest org.freedesktop.login1 \
-      --object-path /org/freedesktop/login1 --method org.freedesktop.DBus.Mock.AddSession \
-      "$1" seat0 "$(id -u "$client_user")" "$client_user" true >>"$work/logind-session.log" 2>&1 && return 0
+    as_client_user dbus-send --bus="$session_bus" --print-reply --dest=org.freedesktop.login1 \
+      /org/freedesktop/login1 org.freedesktop.DBus.Mock.AddSession string:"$1" string:seat0 \
+      uint32:"$(id -u "$client_user")" string:"$client_user" boolean:true >>"$work/logind-session.log" 2>&1 && return 0
     sleep 0.1
   done
   fail "the stand-in logind took no session: $(tail -3 "$work/logind.log" "$work/logind-session.log")"
