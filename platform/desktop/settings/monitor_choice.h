@@ -6,10 +6,11 @@
 // one run.
 //
 // A word that is neither is reported on standard error, with where it came
-// from, and the next source is asked (the file after the variable, then the
-// default); the file is left as it is.
+// from (a long one cut to its start), and the next source is asked (the file
+// after the variable, then the default); the file is left as it is.
 //
-// Contract: any thread; the file is read on every call.
+// Contract: any thread; the file is read on every call, only as far as its
+// first line can reach (its first few hundred bytes), whatever its size.
 #pragma once
 
 #include <optional>
