@@ -6,11 +6,16 @@
 
 #include <cerrno>
 
+#include "kernel/descriptor_shortage.h"
+
 namespace platform::desktop {
 
 FileLock::FileLock(const std::string& guardedPath, Wait wait) {
     fd_ = ::open(lockPathOf(guardedPath).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd_ < 0) return;
+    if (fd_ < 0) {
+        noteOpenFailure(errno);
+        return;
+    }
     int locked;
     do locked = ::flock(fd_, wait == Wait::UntilFree ? LOCK_EX : LOCK_EX | LOCK_NB);
     while (locked != 0 && errno == EINTR);

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "desktop/linux/file_lock.h"
+#include "kernel/descriptor_shortage.h"
 #include "kernel/drive.h"
 
 namespace platform::desktop {
@@ -97,6 +98,7 @@ bool readWholeFile(const std::string& path, std::string& text, bool& missing) {
     missing = false;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
+        noteOpenFailure(errno);
         missing = errno == ENOENT;
         return false;
     }
