@@ -1,10 +1,10 @@
 // WritePrivateProfileStringA / GetPrivateProfileStringA over files on drive C:.
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -13,6 +13,7 @@
 
 #include "kernel/drive.h"
 #include "kernel/drive_files.h"
+#include "kernel/lock_wait.h"
 #include "registry/profile_text.h"
 #include "win/files.h"
 #include "win/registry.h"
@@ -21,18 +22,24 @@ namespace {
 
 platform::Drive& drive() { return platform::machine().service<platform::Drive>(); }
 
+constexpr char temporarySuffix[] = ".new";
+constexpr char lockSuffix[] = ".lock";
+
 // A profile file's lock, "NAME.lock" beside it: every program on the machine
 // takes it around its read-change-write of NAME, so two programs never lose
 // each other's entries, and a "NAME.new" is only ever being written while
-// someone holds it.
+// someone holds it. The wait for another holder is bounded
+// (kernel/lock_wait.h).
 class ProfileLock {
 public:
-    ProfileLock(const std::string& profileHostPath, bool wait) {
-        fd_ = platform::drivefiles::open(drive(), profileHostPath + ".lock", O_RDWR | O_CREAT, 0644);
-        if (fd_ >= 0 && ::flock(fd_, wait ? LOCK_EX : LOCK_EX | LOCK_NB) != 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
+    ProfileLock(const std::string& profileHostPath, std::chrono::milliseconds bound) {
+        fd_ = platform::drivefiles::open(drive(), profileHostPath + lockSuffix, O_RDWR | O_CREAT, 0644);
+        if (fd_ < 0) return;
+        const platform::LockWait outcome = platform::lockWithin(fd_, bound);
+        if (outcome == platform::LockWait::Held) return;
+        busy_ = outcome == platform::LockWait::Busy;
+        ::close(fd_);
+        fd_ = -1;
     }
     ~ProfileLock() {
         if (fd_ >= 0) ::close(fd_);
@@ -40,13 +47,13 @@ public:
     ProfileLock(const ProfileLock&) = delete;
     ProfileLock& operator=(const ProfileLock&) = delete;
     bool held() const { return fd_ >= 0; }
+    // Not held because another holder kept it.
+    bool busy() const { return busy_; }
 
 private:
     int fd_ = -1;
+    bool busy_ = false;
 };
-
-constexpr char temporarySuffix[] = ".new";
-constexpr char lockSuffix[] = ".lock";
 
 bool endsWith(const std::string& text, const std::string& end) {
     return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -65,7 +72,7 @@ void removeStaleTemporaries() {
         const std::string profile = windows.hostPath + "/" + name.substr(0, name.size() - std::strlen(temporarySuffix));
         struct stat info;
         if (!platform::drivefiles::stat(drive(), profile + lockSuffix, info)) continue;
-        ProfileLock lock(profile, false);
+        ProfileLock lock(profile, std::chrono::milliseconds{0});
         if (lock.held()) platform::drivefiles::remove(drive(), windows.hostPath + "/" + name, false);
     }
 }
@@ -117,6 +124,14 @@ bool writeFile(const std::string& hostPath, const std::string& text) {
     return false;
 }
 
+// What a write changes, as the file shows it: "[boot] SCRNSAVE.EXE=X".
+std::string entryDescription(const char* section, const char* key, const char* value) {
+    std::string text = std::string("[") + section + "]";
+    if (!key) return text + " (its removal)";
+    text += std::string(" ") + key;
+    return value ? text + "=" + value : text + " (its removal)";
+}
+
 DWORD copyCut(const std::string& text, LPSTR buffer, DWORD size) {
     if (!buffer || size == 0) return 0;
     const size_t length = std::min<size_t>(text.size(), size - 1);
@@ -165,7 +180,13 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value,
     std::lock_guard<std::mutex> guard(platform::machine().service<ProfileFiles>().lock);
     // The change goes onto the file as it is now, under the lock every
     // program takes for it.
-    const ProfileLock lock(hostPath, true);
+    const ProfileLock lock(hostPath, platform::lockWaitBound);
+    if (lock.busy()) {
+        platform::reportLockedOut(hostPath + lockSuffix, entryDescription(section, key, value) + " in " +
+                                                             profilePath(fileName));
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return FALSE;
+    }
     if (!lock.held()) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;

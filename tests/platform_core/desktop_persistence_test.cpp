@@ -114,11 +114,13 @@ TEST_F(MachineFolder, StoreRefusesToSaveAfterDamage) {
     store.registryDamaged(1, "a value before the first section");
     ::testing::internal::GetCapturedStderr();
     bool asked = false;
-    EXPECT_FALSE(store.changeRegistry([&](const std::string&, std::string& next) {
-        asked = true;
-        next = "; fresh\n";
-        return true;
-    }));
+    EXPECT_FALSE(store.changeRegistry(
+        [&](const std::string&, std::string& next) {
+            asked = true;
+            next = "; fresh\n";
+            return true;
+        },
+        "a value"));
     EXPECT_FALSE(asked);
     EXPECT_EQ(fileText("registry.txt"), "garbage");
 }

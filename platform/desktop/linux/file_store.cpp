@@ -13,6 +13,7 @@
 #include "desktop/linux/file_lock.h"
 #include "kernel/descriptor_shortage.h"
 #include "kernel/drive.h"
+#include "kernel/lock_wait.h"
 
 namespace platform::desktop {
 
@@ -144,9 +145,13 @@ void DesktopStore::registryDamaged(int line, const std::string& reason) {
     refused_ = true;
 }
 
-bool DesktopStore::changeRegistry(const RegistryChange& change) {
+bool DesktopStore::changeRegistry(const RegistryChange& change, const std::string& what) {
     if (refused_) return false;
-    const FileLock lock(path_, FileLock::Wait::UntilFree);
+    const FileLock lock(path_, FileLock::Wait::Bounded);
+    if (lock.busy()) {
+        reportLockedOut(FileLock::lockPathOf(path_), what + " in " + path_);
+        return false;
+    }
     if (!lock.held()) {
         std::fprintf(stderr, "mireval: cannot lock the registry file %s (%s)\n", FileLock::lockPathOf(path_).c_str(),
                      std::strerror(errno));
