@@ -119,8 +119,10 @@ bool readWholeFile(const std::string& path, std::string& text, bool& missing) {
     return true;
 }
 
+std::string registryFileIn(const std::string& machineFolder) { return machineFolder + "/registry.txt"; }
+
 DesktopStore::DesktopStore(const std::string& machineFolder)
-    : folder_(machineFolder), path_(machineFolder + "/registry.txt") {
+    : folder_(machineFolder), path_(registryFileIn(machineFolder)) {
     const FileLock lock(path_, FileLock::Wait::No);
     if (lock.held()) removeStaleTemporaries(path_);
 }

@@ -21,6 +21,9 @@
 
 namespace platform::desktop {
 
+// The registry file of the machine in machineFolder.
+std::string registryFileIn(const std::string& machineFolder);
+
 class DesktopStore : public HostStore {
 public:
     explicit DesktopStore(const std::string& machineFolder);
