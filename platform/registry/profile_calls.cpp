@@ -38,8 +38,10 @@ public:
         const platform::LockWait outcome = platform::lockWithin(fd_, bound);
         if (outcome == platform::LockWait::Held) return;
         busy_ = outcome == platform::LockWait::Busy;
+        const int reason = errno;
         ::close(fd_);
         fd_ = -1;
+        errno = reason;
     }
     ~ProfileLock() {
         if (fd_ >= 0) ::close(fd_);
@@ -120,9 +122,16 @@ bool writeFile(const std::string& hostPath, const std::string& text) {
     }
     const bool written = ::close(fd) == 0 && done == text.size();
     if (written && platform::drivefiles::rename(drive(), temporary, hostPath)) return true;
+    const int reason = errno;
     platform::drivefiles::remove(drive(), temporary, false);
+    errno = reason;
     return false;
 }
+
+// The error for a lock or a temporary file that could not be opened or
+// written. A link in its place is never followed (drive_files.h); it is
+// refused as any path through a link that leaves the drive is.
+DWORD refusal(int reason) { return reason == ELOOP ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED; }
 
 // What a write changes, as the file shows it: "[boot] SCRNSAVE.EXE=X".
 std::string entryDescription(const char* section, const char* key, const char* value) {
@@ -188,7 +197,7 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value,
         return FALSE;
     }
     if (!lock.held()) {
-        SetLastError(ERROR_ACCESS_DENIED);
+        SetLastError(refusal(errno));
         return FALSE;
     }
     std::string text;
@@ -199,7 +208,7 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value,
     if (!key) profile.deleteSection(section);
     else profile.write(section, key, value ? std::optional<std::string>(value) : std::nullopt);
     if (!writeFile(hostPath, profile.text())) {
-        SetLastError(ERROR_ACCESS_DENIED);
+        SetLastError(refusal(errno));
         return FALSE;
     }
     return TRUE;

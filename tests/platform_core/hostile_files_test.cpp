@@ -20,8 +20,11 @@
 #include <vector>
 
 #include "desktop/linux/file_store.h"
+#include "desktop/linux/settings_file.h"
+#include "desktop/sdl/desktop_machine.h"
 #include "kernel/drive.h"
 #include "kernel/moved_files.h"
+#include "registry/registry.h"
 #include "sim/sim_machine.h"
 #include "win/crt.h"
 
@@ -108,6 +111,42 @@ TEST(HostileFiles, AtomicWritesGoThroughASymlinkToItsTarget) {
     int entries = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(root.path + "/real")) ++entries;
     EXPECT_EQ(entries, 1) << "no temporary file left behind";
+}
+
+// The machine folder's lock files are opened without following a link: a
+// link planted at registry.txt.lock or system-settings.txt.lock, to a file
+// or to nowhere, fails the change, and nothing is made or changed where it
+// leads.
+TEST(HostileFiles, ALinkPlantedAtAMachineLockFileIsNotFollowed) {
+    for (const bool dangling : {false, true}) {
+        TemporaryFolder root;
+        const std::string machine = root.path + "/machine";
+        fs::create_directories(machine);
+        for (const char* name : {"registry.txt", "system-settings.txt"}) {
+            const std::string elsewhere = root.path + "/elsewhere-" + name;
+            if (!dangling) std::ofstream(elsewhere) << "elsewhere";
+            fs::create_symlink(elsewhere, machine + "/" + name + ".lock");
+        }
+        testing::internal::CaptureStderr();
+        {
+            platform::desktop::DesktopMachine desktop(machine);
+            EXPECT_FALSE(
+                platform::machine().service<platform::Registry>().setDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\Links", "n", 1));
+            platform::desktop::SettingsFile settings(machine + "/system-settings.txt");
+            EXPECT_FALSE(settings.set(platform::SystemSetting::ScreenSaveTimeout, 120));
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("cannot lock the registry file " + machine + "/registry.txt.lock"), std::string::npos)
+            << said;
+        for (const char* name : {"registry.txt", "system-settings.txt"}) {
+            const std::string elsewhere = root.path + "/elsewhere-" + name;
+            EXPECT_EQ(fs::exists(elsewhere), !dangling) << elsewhere;
+            if (!dangling) {
+                EXPECT_EQ(contents(elsewhere), "elsewhere") << elsewhere;
+            }
+            EXPECT_FALSE(fs::exists(machine + "/" + name)) << name;
+        }
+    }
 }
 
 // What the wind-up bound relies on: every file MoveFileA moved goes back,
