@@ -120,6 +120,30 @@ TEST_F(MonitorChoiceTest, TheStoredChoiceReadsBack) {
     EXPECT_FALSE(fs::exists(monitorChoiceFile(folder_) + ".new"));
 }
 
+// A link planted at the store's temporary name, to a file or to nowhere, is
+// not written through: the store fails with why, and neither the file it
+// leads to nor the place it names is touched.
+TEST_F(MonitorChoiceTest, ALinkAtTheTemporaryFileIsNotWrittenThrough) {
+    const std::string elsewhere = folder_ + "/elsewhere.txt";
+    for (const bool dangling : {false, true}) {
+        fs::remove(elsewhere);
+        if (!dangling) std::ofstream(elsewhere) << "elsewhere";
+        fs::remove(monitorChoiceFile(folder_) + ".new");
+        fs::create_symlink(elsewhere, monitorChoiceFile(folder_) + ".new");
+        std::string why;
+        EXPECT_FALSE(storeMonitorChoice(folder_, MonitorChoice::primary, why)) << dangling;
+        EXPECT_NE(why.find("monitors.txt.new"), std::string::npos) << why;
+        EXPECT_EQ(fs::exists(elsewhere), !dangling);
+        if (!dangling) {
+            std::ifstream in(elsewhere);
+            std::string line;
+            std::getline(in, line);
+            EXPECT_EQ(line, "elsewhere");
+        }
+        EXPECT_FALSE(fs::exists(fs::symlink_status(monitorChoiceFile(folder_))));
+    }
+}
+
 TEST_F(MonitorChoiceTest, AStoreIntoAMissingFolderFailsWithWhy) {
     std::string why;
     EXPECT_FALSE(storeMonitorChoice(folder_ + "/missing", MonitorChoice::primary, why));

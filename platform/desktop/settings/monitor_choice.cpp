@@ -86,9 +86,12 @@ MonitorChoice monitorChoice(const std::string& machineFolder) {
 bool storeMonitorChoice(const std::string& machineFolder, MonitorChoice choice, std::string& why) {
     const std::string path = monitorChoiceFile(machineFolder);
     const std::string temporary = path + ".new";
-    FILE* out = std::fopen(temporary.c_str(), "w");
+    // A link in the temporary file's place is not written through.
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    FILE* out = fd < 0 ? nullptr : ::fdopen(fd, "w");
     if (!out) {
         why = temporary + ": " + std::strerror(errno);
+        if (fd >= 0) ::close(fd);
         return false;
     }
     const bool written = std::fprintf(out, "%s\n", monitorChoiceName(choice)) > 0;

@@ -29,7 +29,8 @@ std::string monitorChoiceFile(const std::string& machineFolder);
 // else all.
 MonitorChoice monitorChoice(const std::string& machineFolder);
 
-// Writes the machine's file (atomically); false with why.
+// Writes the machine's file (atomically, through monitors.txt.new, which
+// is never a link followed); false with why.
 bool storeMonitorChoice(const std::string& machineFolder, MonitorChoice choice, std::string& why);
 
 }  // namespace platform::desktop
