@@ -2,7 +2,7 @@
 // system of this computer.
 //
 // The machine folder (drive C: in drive_c/, the registry in registry.txt, the
-// system settings where X11 has none) is $MIREVAL_MACHINE; else the machine
+// system settings that no display server holds) is $MIREVAL_MACHINE; else the machine
 // whose Windows folder holds the running program (an installed program
 // started by its path finds its own machine); else
 // $XDG_DATA_HOME/mireval2/machine (~/.local/share/mireval2/machine).
