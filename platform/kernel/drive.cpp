@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <deque>
 #include <filesystem>
 
+#include "kernel/descriptor_shortage.h"
 #include "kernel/file_names.h"
 
 namespace platform {
@@ -114,7 +116,10 @@ std::vector<std::string> splitComponents(const std::string& path) {
 std::vector<std::string> folderEntries(const std::string& hostFolder) {
     std::vector<std::string> names;
     DIR* folder = ::opendir(hostFolder.c_str());
-    if (!folder) return names;
+    if (!folder) {
+        noteOpenFailure(errno);
+        return names;
+    }
     while (dirent* entry = ::readdir(folder)) {
         std::string name = entry->d_name;
         if (name != "." && name != "..") names.push_back(name);

@@ -7,9 +7,17 @@
 #include <string_view>
 #include <utility>
 
+#include "kernel/descriptor_shortage.h"
+
 namespace platform::drivefiles {
 
 namespace {
+
+// A descriptor as an open gave it; a failure for want of descriptors is said.
+int noted(int fd) {
+    if (fd < 0) noteOpenFailure(errno);
+    return fd;
+}
 
 class Descriptor {
 public:
@@ -49,7 +57,7 @@ bool placeOf(const Drive& drive, const std::string& hostPath, Place& place) {
         return false;
     }
     const std::string below(isRoot ? std::string_view(".") : std::string_view(hostPath).substr(root.size() + 1));
-    Descriptor folder(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    Descriptor folder(noted(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)));
     if (folder.get() < 0) return false;
     size_t start = 0;
     for (size_t slash = below.find('/'); slash != std::string::npos; slash = below.find('/', start)) {
@@ -60,7 +68,7 @@ bool placeOf(const Drive& drive, const std::string& hostPath, Place& place) {
             errno = EXDEV;
             return false;
         }
-        Descriptor next(::openat(folder.get(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        Descriptor next(noted(::openat(folder.get(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)));
         if (next.get() < 0) return false;
         folder = std::move(next);
     }
@@ -78,7 +86,7 @@ bool placeOf(const Drive& drive, const std::string& hostPath, Place& place) {
 int open(const Drive& drive, const std::string& hostPath, int flags, mode_t mode) {
     Place place;
     if (!placeOf(drive, hostPath, place)) return -1;
-    return ::openat(place.folder.get(), place.name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+    return noted(::openat(place.folder.get(), place.name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode));
 }
 
 bool stat(const Drive& drive, const std::string& hostPath, struct stat& info) {

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+
+#include "kernel/descriptor_shortage.h"
 
 namespace platform::detail {
 
@@ -74,7 +77,10 @@ AviContainer::OpenResult AviContainer::open(const std::string& hostPath, std::sh
     // Without O_NONBLOCK a FIFO in the media's place would wait for a writer
     // for ever; only a regular file gets past the check below.
     int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return OpenResult::CannotOpen;
+    if (fd < 0) {
+        noteOpenFailure(errno);
+        return OpenResult::CannotOpen;
+    }
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {

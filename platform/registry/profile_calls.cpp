@@ -1,10 +1,10 @@
 // WritePrivateProfileStringA / GetPrivateProfileStringA over files on drive C:.
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -13,6 +13,7 @@
 
 #include "kernel/drive.h"
 #include "kernel/drive_files.h"
+#include "kernel/lock_wait.h"
 #include "registry/profile_text.h"
 #include "win/files.h"
 #include "win/registry.h"
@@ -21,18 +22,26 @@ namespace {
 
 platform::Drive& drive() { return platform::machine().service<platform::Drive>(); }
 
+constexpr char temporarySuffix[] = ".new";
+constexpr char lockSuffix[] = ".lock";
+
 // A profile file's lock, "NAME.lock" beside it: every program on the machine
 // takes it around its read-change-write of NAME, so two programs never lose
 // each other's entries, and a "NAME.new" is only ever being written while
-// someone holds it.
+// someone holds it. The wait for another holder is bounded
+// (kernel/lock_wait.h).
 class ProfileLock {
 public:
-    ProfileLock(const std::string& profileHostPath, bool wait) {
-        fd_ = platform::drivefiles::open(drive(), profileHostPath + ".lock", O_RDWR | O_CREAT, 0644);
-        if (fd_ >= 0 && ::flock(fd_, wait ? LOCK_EX : LOCK_EX | LOCK_NB) != 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
+    ProfileLock(const std::string& profileHostPath, std::chrono::milliseconds bound) {
+        fd_ = platform::drivefiles::open(drive(), profileHostPath + lockSuffix, O_RDWR | O_CREAT, 0644);
+        if (fd_ < 0) return;
+        const platform::LockWait outcome = platform::lockWithin(fd_, bound);
+        if (outcome == platform::LockWait::Held) return;
+        busy_ = outcome == platform::LockWait::Busy;
+        const int reason = errno;
+        ::close(fd_);
+        fd_ = -1;
+        errno = reason;
     }
     ~ProfileLock() {
         if (fd_ >= 0) ::close(fd_);
@@ -40,13 +49,13 @@ public:
     ProfileLock(const ProfileLock&) = delete;
     ProfileLock& operator=(const ProfileLock&) = delete;
     bool held() const { return fd_ >= 0; }
+    // Not held because another holder kept it.
+    bool busy() const { return busy_; }
 
 private:
     int fd_ = -1;
+    bool busy_ = false;
 };
-
-constexpr char temporarySuffix[] = ".new";
-constexpr char lockSuffix[] = ".lock";
 
 bool endsWith(const std::string& text, const std::string& end) {
     return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -65,7 +74,7 @@ void removeStaleTemporaries() {
         const std::string profile = windows.hostPath + "/" + name.substr(0, name.size() - std::strlen(temporarySuffix));
         struct stat info;
         if (!platform::drivefiles::stat(drive(), profile + lockSuffix, info)) continue;
-        ProfileLock lock(profile, false);
+        ProfileLock lock(profile, std::chrono::milliseconds{0});
         if (lock.held()) platform::drivefiles::remove(drive(), windows.hostPath + "/" + name, false);
     }
 }
@@ -113,8 +122,23 @@ bool writeFile(const std::string& hostPath, const std::string& text) {
     }
     const bool written = ::close(fd) == 0 && done == text.size();
     if (written && platform::drivefiles::rename(drive(), temporary, hostPath)) return true;
+    const int reason = errno;
     platform::drivefiles::remove(drive(), temporary, false);
+    errno = reason;
     return false;
+}
+
+// The error for a lock or a temporary file that could not be opened or
+// written. A link in its place is never followed (drive_files.h); it is
+// refused as any path through a link that leaves the drive is.
+DWORD refusal(int reason) { return reason == ELOOP ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED; }
+
+// What a write changes, as the file shows it: "[boot] SCRNSAVE.EXE=X".
+std::string entryDescription(const char* section, const char* key, const char* value) {
+    std::string text = std::string("[") + section + "]";
+    if (!key) return text + " (its removal)";
+    text += std::string(" ") + key;
+    return value ? text + "=" + value : text + " (its removal)";
 }
 
 DWORD copyCut(const std::string& text, LPSTR buffer, DWORD size) {
@@ -165,9 +189,15 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value,
     std::lock_guard<std::mutex> guard(platform::machine().service<ProfileFiles>().lock);
     // The change goes onto the file as it is now, under the lock every
     // program takes for it.
-    const ProfileLock lock(hostPath, true);
+    const ProfileLock lock(hostPath, platform::lockWaitBound);
+    if (lock.busy()) {
+        platform::reportLockedOut(hostPath + lockSuffix, entryDescription(section, key, value) + " in " +
+                                                             profilePath(fileName));
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return FALSE;
+    }
     if (!lock.held()) {
-        SetLastError(ERROR_ACCESS_DENIED);
+        SetLastError(refusal(errno));
         return FALSE;
     }
     std::string text;
@@ -178,7 +208,7 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value,
     if (!key) profile.deleteSection(section);
     else profile.write(section, key, value ? std::optional<std::string>(value) : std::nullopt);
     if (!writeFile(hostPath, profile.text())) {
-        SetLastError(ERROR_ACCESS_DENIED);
+        SetLastError(refusal(errno));
         return FALSE;
     }
     return TRUE;

@@ -26,6 +26,15 @@ std::vector<std::string> joined(std::vector<std::string> base, const std::vector
 
 std::string nameOf(const char* name) { return name ? name : ""; }
 
+// A key, or a value in it, as the user finds it in the registry's text:
+// HKEY_LOCAL_MACHINE\SOFTWARE\Key "Name".
+std::string changeDescription(Hive hive, const std::vector<std::string>& path, const std::string* valueName = nullptr) {
+    std::string text = hiveName(hive);
+    for (const std::string& part : path) text += "\\" + part;
+    if (valueName) text += " \"" + *valueName + "\"";
+    return text;
+}
+
 }  // namespace
 
 Registry::Registry() {
@@ -45,7 +54,7 @@ Registry::Registry() {
 }
 
 template <class Change>
-LONG Registry::change(Change&& apply) {
+LONG Registry::change(const std::string& what, Change&& apply) {
     HostStore& store = *machine().host().store;
     LONG result = ERROR_CANTWRITE;  // when the store cannot even read its text
     bool changed = false;
@@ -68,7 +77,7 @@ LONG Registry::change(Change&& apply) {
         changed = true;
         next = formatRegistry(tree_);
         return true;
-    });
+    }, what);
     if (stored) return result;
     if (changed) tree_ = std::move(before);
     return result == ERROR_SUCCESS ? ERROR_CANTWRITE : result;
@@ -104,9 +113,10 @@ bool Registry::setValue(HKEY hive, const std::string& keyPath, const std::string
     std::lock_guard<std::mutex> guard(lock_);
     Hive which;
     if (damaged_ || !predefinedHive(hive, which)) return false;
-    return change([&] {
+    const std::vector<std::string> path = splitKeyPath(keyPath);
+    return change(changeDescription(which, path, &name), [&] {
                bool created;
-               tree_.create(which, splitKeyPath(keyPath), created).values[name] = RegistryValue{type, data};
+               tree_.create(which, path, created).values[name] = RegistryValue{type, data};
                return ERROR_SUCCESS;
            }) == ERROR_SUCCESS;
 }
@@ -172,7 +182,7 @@ LONG Registry::open(HKEY parent, const char* subKey, REGSAM desired, bool create
     bool created = false;
     if (!exists) {
         if (!granted(base.hive, KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
-        if (LONG error = change([&]() -> LONG {
+        if (LONG error = change(changeDescription(opened.hive, opened.path), [&]() -> LONG {
                 // Another program may have deleted the parent key meanwhile.
                 if (!tree_.find(base.hive, base.path)) return ERROR_KEY_DELETED;
                 tree_.create(opened.hive, opened.path, created);
@@ -218,7 +228,8 @@ LONG Registry::set(HKEY key, const char* name, DWORD type, const BYTE* data, DWO
     if (LONG error = resolve(key, where)) return error;
     if (!(where.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
     if (!data && size) return ERROR_INVALID_PARAMETER;
-    return change([&]() -> LONG {
+    const std::string valueName = nameOf(name);
+    return change(changeDescription(where.hive, where.path, &valueName), [&]() -> LONG {
         RegistryKey* node = tree_.find(where.hive, where.path);
         if (!node) return ERROR_KEY_DELETED;
         RegistryValue& value = node->values[nameOf(name)];
@@ -234,7 +245,8 @@ LONG Registry::deleteValue(HKEY key, const char* name) {
     OpenKey where;
     if (LONG error = resolve(key, where)) return error;
     if (!(where.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
-    return change([&]() -> LONG {
+    const std::string valueName = nameOf(name);
+    return change(changeDescription(where.hive, where.path, &valueName) + " (its removal)", [&]() -> LONG {
         RegistryKey* node = tree_.find(where.hive, where.path);
         if (!node) return ERROR_KEY_DELETED;
         return node->values.erase(nameOf(name)) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
@@ -253,7 +265,7 @@ LONG Registry::deleteKey(HKEY parent, const char* subKey) {
     if (!target) return ERROR_FILE_NOT_FOUND;
     // Deleting asks for DELETE on the key; NT refuses keys with subkeys.
     if (!granted(base.hive, DELETE) || !target->subkeys.empty()) return ERROR_ACCESS_DENIED;
-    return change([&]() -> LONG {
+    return change(changeDescription(base.hive, path) + " (its removal)", [&]() -> LONG {
         const RegistryKey* now = tree_.find(base.hive, path);
         if (!now) return ERROR_FILE_NOT_FOUND;
         if (!now->subkeys.empty()) return ERROR_ACCESS_DENIED;

@@ -65,8 +65,9 @@ private:
     bool granted(Hive hive, REGSAM desired) const;
     // Applies a change onto the stored text as it is now and saves it;
     // undoes it when the save fails. Nothing is saved when it changes nothing.
+    // what names it for the user, should it be lost (changeDescription).
     template <class Change>
-    LONG change(Change&& apply);
+    LONG change(const std::string& what, Change&& apply);
 
     mutable std::mutex lock_;
     RegistryTree tree_;

@@ -18,7 +18,7 @@ public:
         out = text;
         return LoadResult::Loaded;
     }
-    bool changeRegistry(const RegistryChange& change) override {
+    bool changeRegistry(const RegistryChange& change, const std::string&) override {
         if (failSaves || damagedLine) return false;
         std::string next;
         if (!change(text, next) || damagedLine) return !damagedLine;

@@ -1,7 +1,10 @@
 // The monitor choice: MIREVAL_MONITORS over the machine's monitors.txt over
 // the default, a word that is neither choice passed over for the next
-// source, and the setup's store read back.
+// source, a huge file read no further than its start, and the setup's store
+// read back.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -68,6 +71,46 @@ TEST_F(MonitorChoiceTest, ABadFileIsLeftAsItIs) {
     EXPECT_EQ(line, "sideways");
 }
 
+// What this process has read so far, in bytes, through every read call.
+long long bytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string name;
+    long long count = -1;
+    while (io >> name >> count)
+        if (name == "rchar:") return count;
+    return -1;
+}
+
+// A bad word of any length reaches standard error as a short piece of it,
+// and a file without a line break is read only as far as a word can reach.
+TEST_F(MonitorChoiceTest, AHugeBadWordIsReadAndQuotedOnlyInPart) {
+    struct Case {
+        const char* what;
+        bool inFile;  // else in the variable
+    };
+    constexpr size_t hugeLength = 64 << 20;
+    for (const Case& c : {Case{"a file of one 64 MB line", true}, Case{"a variable of a 64 KB word", false}}) {
+        const std::string word(c.inFile ? 0 : 64 << 10, 'x');
+        if (c.inFile) {
+            std::ofstream(monitorChoiceFile(folder_)) << "primaryyy";
+            fs::resize_file(monitorChoiceFile(folder_), hugeLength);  // zeros after the word, no line break
+            unsetenv("MIREVAL_MONITORS");
+        } else {
+            fs::remove(monitorChoiceFile(folder_));
+            setenv("MIREVAL_MONITORS", word.c_str(), 1);
+        }
+        const long long readBefore = bytesReadSoFar();
+        ASSERT_GE(readBefore, 0) << "no /proc/self/io";
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(monitorChoice(folder_), MonitorChoice::all) << c.what;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_LT(bytesReadSoFar() - readBefore, 1 << 20) << c.what;
+        EXPECT_LT(said.size(), 300u) << c.what;
+        EXPECT_NE(said.find(c.inFile ? "says \"primaryyy" : "says \"xxxxxxxxxx"), std::string::npos)
+            << c.what << ": " << said.substr(0, 300);
+    }
+}
+
 TEST_F(MonitorChoiceTest, TheStoredChoiceReadsBack) {
     std::string why;
     for (MonitorChoice choice : {MonitorChoice::primary, MonitorChoice::all}) {
@@ -75,6 +118,30 @@ TEST_F(MonitorChoiceTest, TheStoredChoiceReadsBack) {
         EXPECT_EQ(monitorChoice(folder_), choice);
     }
     EXPECT_FALSE(fs::exists(monitorChoiceFile(folder_) + ".new"));
+}
+
+// A link planted at the store's temporary name, to a file or to nowhere, is
+// not written through: the store fails with why, and neither the file it
+// leads to nor the place it names is touched.
+TEST_F(MonitorChoiceTest, ALinkAtTheTemporaryFileIsNotWrittenThrough) {
+    const std::string elsewhere = folder_ + "/elsewhere.txt";
+    for (const bool dangling : {false, true}) {
+        fs::remove(elsewhere);
+        if (!dangling) std::ofstream(elsewhere) << "elsewhere";
+        fs::remove(monitorChoiceFile(folder_) + ".new");
+        fs::create_symlink(elsewhere, monitorChoiceFile(folder_) + ".new");
+        std::string why;
+        EXPECT_FALSE(storeMonitorChoice(folder_, MonitorChoice::primary, why)) << dangling;
+        EXPECT_NE(why.find("monitors.txt.new"), std::string::npos) << why;
+        EXPECT_EQ(fs::exists(elsewhere), !dangling);
+        if (!dangling) {
+            std::ifstream in(elsewhere);
+            std::string line;
+            std::getline(in, line);
+            EXPECT_EQ(line, "elsewhere");
+        }
+        EXPECT_FALSE(fs::exists(fs::symlink_status(monitorChoiceFile(folder_))));
+    }
 }
 
 TEST_F(MonitorChoiceTest, AStoreIntoAMissingFolderFailsWithWhy) {

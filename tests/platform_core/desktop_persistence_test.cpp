@@ -1,5 +1,6 @@
 // The desktop host's persistence: the registry file, the system settings
-// file, and the program's Windows command line.
+// file, the program's Windows command line, and the machine a program file
+// lies in.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -114,11 +115,13 @@ TEST_F(MachineFolder, StoreRefusesToSaveAfterDamage) {
     store.registryDamaged(1, "a value before the first section");
     ::testing::internal::GetCapturedStderr();
     bool asked = false;
-    EXPECT_FALSE(store.changeRegistry([&](const std::string&, std::string& next) {
-        asked = true;
-        next = "; fresh\n";
-        return true;
-    }));
+    EXPECT_FALSE(store.changeRegistry(
+        [&](const std::string&, std::string& next) {
+            asked = true;
+            next = "; fresh\n";
+            return true;
+        },
+        "a value"));
     EXPECT_FALSE(asked);
     EXPECT_EQ(fileText("registry.txt"), "garbage");
 }
@@ -261,6 +264,43 @@ TEST_F(MachineFolder, ProgramLineNamesTheProgramByItsWindowsPath) {
         EXPECT_EQ(line.modulePath, c.windows);
         EXPECT_EQ(line.commandLine, "\"" + std::string(c.windows) + "\" /s -x");
     }
+}
+
+// An installed program started by its path, without MIREVAL_MACHINE, uses
+// the machine whose Windows folder holds it: a folder holding drive_c and a
+// registry file, and nothing that merely looks like one.
+TEST_F(MachineFolder, AProgramInAMachinesWindowsFolderBelongsToThatMachine) {
+    const std::string machine = folder + "/my machine";
+    fs::create_directories(machine + "/drive_c/WINDOWS/System");
+    fs::create_directories(machine + "/drive_c/windows");
+    fs::create_directories(machine + "/drive_c.old/WINDOWS");
+    fs::create_directories(folder + "/bare/drive_c/WINDOWS");
+    fs::create_directories(folder + "/folder registry/drive_c/WINDOWS");
+    fs::create_directories(folder + "/folder registry/registry.txt");
+    fs::create_directories(folder + "/linked/drive_c/WINDOWS");
+    std::ofstream(machine + "/registry.txt") << "";
+    fs::create_symlink(machine + "/registry.txt", folder + "/linked/registry.txt");
+    struct Case {
+        std::string program;
+        std::string wanted;  // "" for none
+    };
+    const Case cases[] = {
+        {machine + "/drive_c/WINDOWS/Mireval 2.scr", machine},
+        {machine + "/drive_c/windows/Mireval 2.scr", machine},  // the drive's names in any case
+        {machine + "/drive_c/WINDOWS/Mireval 2.scr (deleted)", machine},  // replaced while it runs
+        {folder + "/linked/drive_c/WINDOWS/Mireval 2.scr", folder + "/linked"},  // a registry written through a link
+        {machine + "/drive_c/Mireval 2.scr", ""},
+        {machine + "/drive_c/WINDOWS/System/Mireval 2.scr", ""},
+        {machine + "/drive_c.old/WINDOWS/Mireval 2.scr", ""},
+        {machine + "/Mireval 2.scr", ""},
+        {folder + "/bare/drive_c/WINDOWS/Mireval 2.scr", ""},  // no registry: no machine
+        {folder + "/folder registry/drive_c/WINDOWS/Mireval 2.scr", ""},
+        {"drive_c/WINDOWS/Mireval 2.scr", ""},
+        {"/drive_c/WINDOWS/Mireval 2.scr", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::desktop::machineHoldingProgram(c.program), c.wanted) << c.program;
 }
 
 }  // namespace

@@ -40,22 +40,27 @@ std::map<std::string, std::string> snapshot(const fs::path& folder) {
     return found;
 }
 
-enum class Side { Inside, Outside, OutsideClimbing };
+enum class Side { Inside, Outside, OutsideClimbing, OutsideSibling };
+const char* const sideNames[] = {"Inside", "Outside", "OutsideClimbing", "OutsideSibling"};
 enum class Kind { File, Folder };
 
 // On the drive: C:\Real\file.txt and C:\Real\Folder\f.txt, and links to
 // them in C:\Links; beside the drive, the same files outside the machine
-// and links to those (by an absolute path, and by a relative one whose ".."
-// climbs out of the drive).
+// and links to those (by an absolute path, by a relative one whose ".."
+// climbs out of the drive, and by an absolute path into a sibling folder
+// whose name starts with the drive folder's, as drive_c.old does). The
+// drive also has C:\old and C:\.old, where a link into the sibling would
+// land if its path were taken for one below the drive's root.
 class LinkedDrive {
 public:
     LinkedDrive() {
         const fs::path drive = sim.driveFolder();
         std::string pattern = (fs::temp_directory_path() / "mireval-outside-XXXXXX").string();
         outside = ::mkdtemp(pattern.data());
-        for (const fs::path& root : {drive / "Real", outside}) {
+        sibling = drive.string() + ".old";
+        for (const fs::path& root : {drive / "Real", outside, sibling, drive / "old", drive / ".old"}) {
             fs::create_directories(root / "Folder");
-            std::ofstream(root / "file.txt") << (root == outside ? "outside" : "inside");
+            std::ofstream(root / "file.txt") << (root == outside || root == sibling ? "outside" : "inside");
             std::ofstream(root / "Folder" / "f.txt") << "in a folder";
         }
         const fs::path links = drive / "Links";
@@ -67,19 +72,29 @@ public:
         const fs::path climb = fs::relative(outside, links);
         fs::create_symlink(climb / "file.txt", links / "fileOutsideClimbing");
         fs::create_symlink(climb / "Folder", links / "folderOutsideClimbing");
+        fs::create_symlink(sibling / "file.txt", links / "fileOutsideSibling");
+        fs::create_symlink(sibling / "Folder", links / "folderOutsideSibling");
     }
     ~LinkedDrive() {
         std::error_code ignored;
         fs::remove_all(outside, ignored);
+        fs::remove_all(sibling, ignored);
     }
 
     static std::string link(Kind kind, Side side) {
-        static const char* sides[] = {"Inside", "Outside", "OutsideClimbing"};
-        return std::string("C:\\Links\\") + (kind == Kind::File ? "file" : "folder") + sides[static_cast<int>(side)];
+        return std::string("C:\\Links\\") + (kind == Kind::File ? "file" : "folder") +
+               sideNames[static_cast<int>(side)];
+    }
+    // Every file and folder beside the drive, with its content.
+    std::map<std::string, std::string> outsideState() const {
+        auto state = snapshot(outside);
+        state.merge(snapshot(sibling));
+        return state;
     }
 
     platform::sim::SimMachine sim;
     fs::path outside;
+    fs::path sibling;
 };
 
 // A call given the link: for a file link the file itself, for a folder link
@@ -167,11 +182,10 @@ struct LinkCase {
 
 std::vector<LinkCase> linkCases() {
     std::vector<LinkCase> cases;
-    static const char* sideNames[] = {"Inside", "Outside", "OutsideClimbing"};
     for (const Call& call : calls())
         for (Kind kind : {Kind::File, Kind::Folder}) {
             if (kind == Kind::File && !call.forFileLinks) continue;
-            for (Side side : {Side::Inside, Side::Outside, Side::OutsideClimbing})
+            for (Side side : {Side::Inside, Side::Outside, Side::OutsideClimbing, Side::OutsideSibling})
                 cases.push_back({&call, kind, side,
                                  std::string(call.name) + (kind == Kind::File ? "_FileLink_" : "_FolderLink_") +
                                      sideNames[static_cast<int>(side)]});
@@ -186,7 +200,7 @@ TEST_P(DriveLinks, WorkInsideTheDriveAndAreNotFoundOutsideIt) {
     LinkedDrive drive;
     std::string path = LinkedDrive::link(c.kind, c.side);
     if (c.kind == Kind::Folder && !c.call->onFolderItself) path += "\\f.txt";
-    const auto outsideBefore = snapshot(drive.outside);
+    const auto outsideBefore = drive.outsideState();
 
     SetLastError(0);
     const bool worked = c.call->run(path);
@@ -199,7 +213,7 @@ TEST_P(DriveLinks, WorkInsideTheDriveAndAreNotFoundOutsideIt) {
         EXPECT_EQ(error, static_cast<DWORD>(ERROR_PATH_NOT_FOUND)) << path;
     }
     // Nothing outside the machine changed, whatever the call.
-    EXPECT_EQ(snapshot(drive.outside), outsideBefore);
+    EXPECT_EQ(drive.outsideState(), outsideBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, DriveLinks, testing::ValuesIn(linkCases()),
@@ -241,6 +255,29 @@ TEST(DriveLinks, AFindListsLinksInsideByWhatTheyLeadToAndLeavesOutTheOthers) {
                                                     {"..", FILE_ATTRIBUTE_DIRECTORY},
                                                     {"fileInside", FILE_ATTRIBUTE_ARCHIVE},
                                                     {"folderInside", FILE_ATTRIBUTE_DIRECTORY}}));
+}
+
+// A profile write opens and creates names of its own beside the file: its
+// lock and its temporary file. A link planted at one of them is never
+// followed: the write is refused as a path through a link that leaves the
+// drive is, and nothing outside nor the profile itself changes.
+TEST(DriveLinks, ALinkPlantedAtAProfilesLockOrTemporaryFileIsNotFollowed) {
+    for (const char* planted : {"system.ini.lock", "system.ini.new"}) {
+        LinkedDrive drive;
+        const fs::path windows = fs::path(drive.sim.driveFolder()) / "WINDOWS";
+        std::ofstream(windows / "system.ini") << "[boot]\nkept=1\n";
+        // Machine start-up work (a stale temporary's removal) is done before the link appears.
+        char value[8];
+        ASSERT_EQ(GetPrivateProfileStringA("boot", "kept", "", value, sizeof value, "system.ini"), 1u);
+        fs::create_symlink(drive.outside / "file.txt", windows / planted);
+        const auto outsideBefore = drive.outsideState();
+
+        SetLastError(0);
+        EXPECT_FALSE(WritePrivateProfileStringA("boot", "k", "v", "system.ini")) << planted;
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND)) << planted;
+        EXPECT_EQ(drive.outsideState(), outsideBefore) << planted;
+        EXPECT_EQ(contents(windows / "system.ini"), "[boot]\nkept=1\n") << planted;
+    }
 }
 
 TEST(DriveLinks, ADanglingLinkOrALoopIsNotFound) {

@@ -1,21 +1,30 @@
 // Files the host makes odd: FIFOs on drive C:, folders that cannot be made,
-// a registry file with its own mode, owner or symlink, moved files put back.
+// a registry file with its own mode, owner or symlink, moved files put back,
+// no file descriptor left.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "desktop/linux/file_store.h"
+#include "desktop/linux/settings_file.h"
+#include "desktop/sdl/desktop_machine.h"
 #include "kernel/drive.h"
 #include "kernel/moved_files.h"
+#include "registry/registry.h"
 #include "sim/sim_machine.h"
 #include "win/crt.h"
 
@@ -104,6 +113,42 @@ TEST(HostileFiles, AtomicWritesGoThroughASymlinkToItsTarget) {
     EXPECT_EQ(entries, 1) << "no temporary file left behind";
 }
 
+// The machine folder's lock files are opened without following a link: a
+// link planted at registry.txt.lock or system-settings.txt.lock, to a file
+// or to nowhere, fails the change, and nothing is made or changed where it
+// leads.
+TEST(HostileFiles, ALinkPlantedAtAMachineLockFileIsNotFollowed) {
+    for (const bool dangling : {false, true}) {
+        TemporaryFolder root;
+        const std::string machine = root.path + "/machine";
+        fs::create_directories(machine);
+        for (const char* name : {"registry.txt", "system-settings.txt"}) {
+            const std::string elsewhere = root.path + "/elsewhere-" + name;
+            if (!dangling) std::ofstream(elsewhere) << "elsewhere";
+            fs::create_symlink(elsewhere, machine + "/" + name + ".lock");
+        }
+        testing::internal::CaptureStderr();
+        {
+            platform::desktop::DesktopMachine desktop(machine);
+            EXPECT_FALSE(
+                platform::machine().service<platform::Registry>().setDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\Links", "n", 1));
+            platform::desktop::SettingsFile settings(machine + "/system-settings.txt");
+            EXPECT_FALSE(settings.set(platform::SystemSetting::ScreenSaveTimeout, 120));
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("cannot lock the registry file " + machine + "/registry.txt.lock"), std::string::npos)
+            << said;
+        for (const char* name : {"registry.txt", "system-settings.txt"}) {
+            const std::string elsewhere = root.path + "/elsewhere-" + name;
+            EXPECT_EQ(fs::exists(elsewhere), !dangling) << elsewhere;
+            if (!dangling) {
+                EXPECT_EQ(contents(elsewhere), "elsewhere") << elsewhere;
+            }
+            EXPECT_FALSE(fs::exists(machine + "/" + name)) << name;
+        }
+    }
+}
+
 // What the wind-up bound relies on: every file MoveFileA moved goes back,
 // a file moved back already is not touched, a taken old name is left alone.
 TEST(HostileFiles, MovedFilesGoBackUnderTheirOldNames) {
@@ -123,5 +168,88 @@ TEST(HostileFiles, MovedFilesGoBackUnderTheirOldNames) {
     EXPECT_EQ(contents(drive + "/c.dat"), "new");
     EXPECT_EQ(contents(drive + "/c.avi"), "c.dat");
 }
+
+// Every descriptor the process may still open, taken under a low limit
+// while it lives; the limit and the descriptors are given back after.
+class NoDescriptorLeft {
+public:
+    static constexpr rlim_t limit = 256;
+    NoDescriptorLeft() {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        struct rlimit low = saved_;
+        low.rlim_cur = std::min(saved_.rlim_cur, limit);
+        ::setrlimit(RLIMIT_NOFILE, &low);
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) taken_.push_back(fd);
+    }
+    ~NoDescriptorLeft() {
+        for (int fd : taken_) ::close(fd);
+        ::setrlimit(RLIMIT_NOFILE, &saved_);
+    }
+
+private:
+    struct rlimit saved_ {};
+    std::vector<int> taken_;
+};
+
+struct ShortageCase {
+    const char* name;
+    std::function<bool()> call;  // true when it worked
+};
+
+class DescriptorShortage : public testing::TestWithParam<ShortageCase> {};
+
+// A call that fails for want of a descriptor fails as it must, and the
+// process says the real cause once on standard error, the limit named: the
+// program's own message would have the user look for missing files.
+TEST_P(DescriptorShortage, IsSaidOnceWithTheLimit) {
+    const ShortageCase& c = GetParam();
+    platform::sim::SimMachine sim;
+    fs::create_directories(sim.driveFolder() + "/Media");
+    std::ofstream(sim.driveFolder() + "/Media/screen0.dat") << "RIFF";
+    AVIFileInit();
+    // Once with descriptors to spare, so that the call meets nothing new
+    // without them.
+    testing::internal::CaptureStderr();
+    c.call();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    testing::internal::CaptureStderr();
+    {
+        const NoDescriptorLeft none;
+        EXPECT_FALSE(c.call());
+        EXPECT_FALSE(c.call());
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("mireval: out of file descriptors: this process may have at most " +
+                        std::to_string(NoDescriptorLeft::limit) + " files open at once (ulimit -n)"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_TRUE(fs::exists(sim.driveFolder() + "/Media/screen0.dat"));
+    AVIFileExit();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, DescriptorShortage,
+    testing::Values(ShortageCase{"Open",
+                                 [] {
+                                     crt::FILE* file = crt::fopen("C:\\Media\\screen0.dat", "rb");
+                                     return file && crt::fclose(file) == 0;
+                                 }},
+                    ShortageCase{"RenameToPlay",
+                                 [] {
+                                     return MoveFileA("C:\\Media\\screen0.dat", "C:\\Media\\screen0.avi") &&
+                                            MoveFileA("C:\\Media\\screen0.avi", "C:\\Media\\screen0.dat");
+                                 }},
+                    ShortageCase{"OpenAsAvi",
+                                 [] {
+                                     PAVIFILE file = nullptr;
+                                     // Not a whole AVI: with descriptors it is opened and refused as such.
+                                     const HRESULT opened = AVIFileOpenA(&file, "C:\\Media\\screen0.dat", OF_READ, nullptr);
+                                     if (file) AVIFileRelease(file);
+                                     return opened != AVIERR_FILEOPEN;
+                                 }},
+                    ShortageCase{"FindInAnotherCase",
+                                 [] { return GetFileAttributesA("C:\\MEDIA\\SCREEN0.DAT") != INVALID_FILE_ATTRIBUTES; }}),
+    [](const testing::TestParamInfo<ShortageCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -1,19 +1,26 @@
 // Programs sharing one machine folder, each a real process: none loses the
-// registry, system-settings.txt or system.ini changes of another, and the
+// registry, system-settings.txt or system.ini changes of another, a lock
+// held for good costs one change and no more than a bounded wait, and the
 // temporary files a killed save left go with the next program's start, and
 // only those.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "desktop/linux/file_lock.h"
 #include "desktop/linux/settings_file.h"
@@ -46,6 +53,27 @@ protected:
     static int exitCodeOf(pid_t child) {
         int status = 0;
         return ::waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // The exit code of a child that ends within `limit`; one still running
+    // then is killed, and answers -1.
+    static int exitCodeWithin(pid_t child, std::chrono::seconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        int status = 0;
+        while (::waitpid(child, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string text(const std::string& name) const {
+        std::ifstream in(folder + "/" + name);
+        std::ostringstream all;
+        all << in.rdbuf();
+        return all.str();
     }
     bool exists(const std::string& name) const { return fs::exists(folder + "/" + name); }
     void put(const std::string& name, const std::string& text = "half") const {
@@ -139,6 +167,77 @@ TEST_F(SharedFolder, ProgramsChangingAtOnceKeepEachOthersChanges) {
     EXPECT_EQ(timeout, changes - 1);
     EXPECT_EQ(powerOff, 1000 + changes - 1);
 }
+
+// Another program holds one of the machine's lock files and does not let go
+// (`flock -x registry.txt.lock sleep 60`). A change to that file waits a
+// few seconds, is given up, and standard error names the change; the file
+// is left as it was; the next change, once the lock is free, is saved.
+struct HeldLockCase {
+    const char* name;
+    const char* lockedFile;  // in the machine folder
+    std::function<bool(const std::string& folder, int n)> change;
+    const char* said;  // how standard error names the change
+};
+
+class HeldLock : public SharedFolder, public testing::WithParamInterface<HeldLockCase> {};
+
+TEST_P(HeldLock, AChangeGivesUpAfterABoundedWaitAndSaysWhichChangeIsLost) {
+    const HeldLockCase& c = GetParam();
+    { DesktopMachine setup(folder); ASSERT_TRUE(c.change(folder, 1)); }
+    const std::string before = text(c.lockedFile);
+    const int holder = ::open((folder + "/" + c.lockedFile + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+
+    const std::string errors = folder + "/stderr.txt";
+    const pid_t program = start([&] {
+        std::freopen(errors.c_str(), "w", stderr);
+        bool failed;
+        {
+            DesktopMachine desktop(folder);
+            failed = !c.change(folder, 2);
+        }
+        std::fflush(stderr);
+        return failed;
+    });
+    EXPECT_EQ(exitCodeWithin(program, std::chrono::seconds(30)), 0) << "the change did not end, or did not fail";
+    std::ifstream said(errors);
+    std::string line;
+    std::getline(said, line);
+    EXPECT_NE(line.find(folder + "/" + c.lockedFile + ".lock has been held by another program"), std::string::npos)
+        << line;
+    EXPECT_NE(line.find(c.said), std::string::npos) << line;
+    EXPECT_NE(line.find("is not saved"), std::string::npos) << line;
+    EXPECT_EQ(text(c.lockedFile), before);
+
+    ::close(holder);
+    const pid_t later = start([&] {
+        DesktopMachine desktop(folder);
+        return c.change(folder, 3);
+    });
+    EXPECT_EQ(exitCodeWithin(later, std::chrono::seconds(30)), 0);
+    EXPECT_NE(text(c.lockedFile), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LockFiles, HeldLock,
+    testing::Values(
+        HeldLockCase{"Registry", "registry.txt",
+                     [](const std::string&, int n) { return setNumber("Wait time", static_cast<DWORD>(n)); },
+                     "the change to HKEY_LOCAL_MACHINE\\SOFTWARE\\Shared \"Wait time\" in "},
+        HeldLockCase{"SystemSettings", "system-settings.txt",
+                     [](const std::string& folder, int n) {
+                         platform::desktop::SettingsFile settings(folder + "/system-settings.txt");
+                         return settings.set(platform::SystemSetting::ScreenSaveTimeout, 60 * n);
+                     },
+                     "the change to ScreenSaveTimeout=120 in "},
+        HeldLockCase{"SystemIni", "drive_c/WINDOWS/system.ini",
+                     [](const std::string&, int n) {
+                         return WritePrivateProfileStringA("boot", "SCRNSAVE.EXE", std::to_string(n).c_str(),
+                                                           "system.ini") != 0;
+                     },
+                     "the change to [boot] SCRNSAVE.EXE=2 in C:\\WINDOWS\\system.ini"}),
+    [](const testing::TestParamInfo<HeldLockCase>& info) { return info.param.name; });
 
 // What a kill -9 during each save leaves, and files of other names beside.
 TEST_F(SharedFolder, AStartRemovesStaleTemporaryFilesOfItsOwnNamingOnly) {

@@ -6,9 +6,11 @@
 // machine may have changed it since), and stores the text `change` makes of
 // it, unless `change` answers false (nothing to store). Reading and storing
 // happen under a lock that every program on the machine takes for this, so
-// a change never loses another program's. changeRegistry() answers false
-// when the text could not be read or stored (the registry then undoes its
-// change). When the loaded text cannot be read (Damaged), or the registry
+// a change never loses another program's; a lock that another holder keeps
+// for seconds is given up on, and the host tells the user which change (the
+// `what` given, "HKEY_...\\Key \"Name\"") is not saved. changeRegistry()
+// answers false when the text could not be read or stored, or the lock not
+// had (the registry then undoes its change). When the loaded text cannot be read (Damaged), or the registry
 // finds a text damaged and calls registryDamaged(), the host tells the user
 // which file and line, and from then on refuses every change, so that the
 // damaged text is never overwritten. Called from whichever thread uses the
@@ -27,7 +29,7 @@ public:
     enum class LoadResult { Empty, Loaded, Damaged };
     virtual LoadResult loadRegistry(std::string& text) = 0;
     using RegistryChange = std::function<bool(const std::string& current, std::string& next)>;
-    virtual bool changeRegistry(const RegistryChange& change) = 0;
+    virtual bool changeRegistry(const RegistryChange& change, const std::string& what) = 0;
     // line is 1-based.
     virtual void registryDamaged(int line, const std::string& reason) = 0;
 };

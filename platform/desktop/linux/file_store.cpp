@@ -11,7 +11,9 @@
 #include <filesystem>
 
 #include "desktop/linux/file_lock.h"
+#include "kernel/descriptor_shortage.h"
 #include "kernel/drive.h"
+#include "kernel/lock_wait.h"
 
 namespace platform::desktop {
 
@@ -97,6 +99,7 @@ bool readWholeFile(const std::string& path, std::string& text, bool& missing) {
     missing = false;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
+        noteOpenFailure(errno);
         missing = errno == ENOENT;
         return false;
     }
@@ -116,8 +119,10 @@ bool readWholeFile(const std::string& path, std::string& text, bool& missing) {
     return true;
 }
 
+std::string registryFileIn(const std::string& machineFolder) { return machineFolder + "/registry.txt"; }
+
 DesktopStore::DesktopStore(const std::string& machineFolder)
-    : folder_(machineFolder), path_(machineFolder + "/registry.txt") {
+    : folder_(machineFolder), path_(registryFileIn(machineFolder)) {
     const FileLock lock(path_, FileLock::Wait::No);
     if (lock.held()) removeStaleTemporaries(path_);
 }
@@ -142,9 +147,13 @@ void DesktopStore::registryDamaged(int line, const std::string& reason) {
     refused_ = true;
 }
 
-bool DesktopStore::changeRegistry(const RegistryChange& change) {
+bool DesktopStore::changeRegistry(const RegistryChange& change, const std::string& what) {
     if (refused_) return false;
-    const FileLock lock(path_, FileLock::Wait::UntilFree);
+    const FileLock lock(path_, FileLock::Wait::Bounded);
+    if (lock.busy()) {
+        reportLockedOut(FileLock::lockPathOf(path_), what + " in " + path_);
+        return false;
+    }
     if (!lock.held()) {
         std::fprintf(stderr, "mireval: cannot lock the registry file %s (%s)\n", FileLock::lockPathOf(path_).c_str(),
                      std::strerror(errno));

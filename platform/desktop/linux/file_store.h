@@ -5,7 +5,8 @@
 //
 // Each change is made onto the file as it is now, under registry.txt.lock
 // (see file_lock.h), so programs sharing the machine keep each other's
-// changes. Opening the store removes the temporary files that a program
+// changes; a lock another holder keeps through the bound costs that change,
+// and standard error names it. Opening the store removes the temporary files that a program
 // killed during a save left behind (registry.txt.XXXXXX), when no program
 // holds the lock, that is when none is being written.
 //
@@ -20,11 +21,14 @@
 
 namespace platform::desktop {
 
+// The registry file of the machine in machineFolder.
+std::string registryFileIn(const std::string& machineFolder);
+
 class DesktopStore : public HostStore {
 public:
     explicit DesktopStore(const std::string& machineFolder);
     LoadResult loadRegistry(std::string& text) override;
-    bool changeRegistry(const RegistryChange& change) override;
+    bool changeRegistry(const RegistryChange& change, const std::string& what) override;
     void registryDamaged(int line, const std::string& reason) override;
 
     const std::string& registryPath() const { return path_; }

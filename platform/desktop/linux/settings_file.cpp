@@ -5,6 +5,7 @@
 
 #include "desktop/linux/file_lock.h"
 #include "desktop/linux/file_store.h"
+#include "kernel/lock_wait.h"
 #include "registry/text_lines.h"
 
 namespace platform::desktop {
@@ -23,6 +24,12 @@ constexpr SettingName settingNames[] = {
     {SystemSetting::PowerOffActive, "PowerOffActive", 0},
     {SystemSetting::PowerOffTimeout, "PowerOffTimeout", 1200},
 };
+
+const char* nameOf(SystemSetting setting) {
+    for (const auto& entry : settingNames)
+        if (entry.setting == setting) return entry.name;
+    return "?";
+}
 
 bool parseNumber(const std::string& text, int& value) {
     if (text.empty()) return false;
@@ -90,7 +97,10 @@ bool SettingsFile::set(SystemSetting which, int value) {
     if (!load()) return false;
     // Onto the file as it is now, under the lock every program takes for
     // it: the settings another program stored meanwhile stay.
-    const FileLock lock(path_, FileLock::Wait::UntilFree);
+    const FileLock lock(path_, FileLock::Wait::Bounded);
+    if (lock.busy())
+        reportLockedOut(FileLock::lockPathOf(path_), std::string(nameOf(which)) + "=" + std::to_string(value) +
+                                                         " in " + path_);
     std::map<SystemSetting, int> next;
     if (!lock.held() || !read(next)) return false;
     next[which] = value;

@@ -1,9 +1,12 @@
 #include "desktop/sdl/desktop_machine.h"
 
+#include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "desktop/sdl/sdl_audio.h"
 #include "desktop/sdl/sdl_clock.h"
@@ -26,10 +29,30 @@ bool debugSwitchSet() {
     const char* flag = std::getenv("MIREVAL_DEBUG");
     return flag && *flag && std::string(flag) != "0";
 }
+
+std::string runningProgramPath() {
+    std::error_code failure;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", failure);
+    return failure ? std::string() : self.string();
+}
 }  // namespace
+
+std::string machineHoldingProgram(const std::string& programPath) {
+    const std::filesystem::path program(programPath);
+    if (!program.is_absolute() || !program.has_filename()) return {};
+    const std::filesystem::path windows = program.parent_path();
+    const std::filesystem::path drive = windows.parent_path();
+    const std::filesystem::path machine = drive.parent_path();
+    if (::strcasecmp(windows.filename().c_str(), "WINDOWS") != 0 || drive.filename() != "drive_c")
+        return {};
+    struct stat registry;
+    if (::stat(registryFileIn(machine.string()).c_str(), &registry) != 0 || !S_ISREG(registry.st_mode)) return {};
+    return machine.string();
+}
 
 std::string defaultMachineFolder() {
     if (const char* named = std::getenv("MIREVAL_MACHINE"); named && *named) return named;
+    if (std::string own = machineHoldingProgram(runningProgramPath()); !own.empty()) return own;
     if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) return std::string(data) + "/mireval2/machine";
     const char* home = std::getenv("HOME");
     return std::string(home ? home : ".") + "/.local/share/mireval2/machine";

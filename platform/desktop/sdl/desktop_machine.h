@@ -2,7 +2,9 @@
 // system of this computer.
 //
 // The machine folder (drive C: in drive_c/, the registry in registry.txt, the
-// system settings where X11 has none) is $MIREVAL_MACHINE, or
+// system settings that no display server holds) is $MIREVAL_MACHINE; else the machine
+// whose Windows folder holds the running program (an installed program
+// started by its path finds its own machine); else
 // $XDG_DATA_HOME/mireval2/machine (~/.local/share/mireval2/machine).
 //
 // Given a window of another program to draw into (launch/given_window.h),
@@ -22,6 +24,16 @@
 namespace platform::desktop {
 
 std::string defaultMachineFolder();
+
+// The machine whose drive's Windows folder holds the program file at
+// programPath: MACHINE for MACHINE/drive_c/WINDOWS/NAME (WINDOWS in any
+// case, as the drive matches names), when MACHINE also holds its registry
+// file. Empty for any other path. The path is taken as it is, links
+// resolved by the caller: the running program's own is /proc/self/exe's,
+// where the kernel has followed them, so a link to the program elsewhere
+// still finds the machine, and a program file that is itself a link into
+// some other folder does not make that folder a machine.
+std::string machineHoldingProgram(const std::string& programPath);
 
 // Makes the machine folder and its drive C: when missing. False with why
 // (which folder, and the system's reason) when that cannot be done; a

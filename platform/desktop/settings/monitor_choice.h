@@ -6,10 +6,11 @@
 // one run.
 //
 // A word that is neither is reported on standard error, with where it came
-// from, and the next source is asked (the file after the variable, then the
-// default); the file is left as it is.
+// from (a long one cut to its start), and the next source is asked (the file
+// after the variable, then the default); the file is left as it is.
 //
-// Contract: any thread; the file is read on every call.
+// Contract: any thread; the file is read on every call, only as far as its
+// first line can reach (its first few hundred bytes), whatever its size.
 #pragma once
 
 #include <optional>
@@ -28,7 +29,8 @@ std::string monitorChoiceFile(const std::string& machineFolder);
 // else all.
 MonitorChoice monitorChoice(const std::string& machineFolder);
 
-// Writes the machine's file (atomically); false with why.
+// Writes the machine's file (atomically, through monitors.txt.new, which
+// is never a link followed); false with why.
 bool storeMonitorChoice(const std::string& machineFolder, MonitorChoice choice, std::string& why);
 
 }  // namespace platform::desktop
