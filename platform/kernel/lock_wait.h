@@ -5,9 +5,12 @@
 // is no such program (one stopped in a debugger, `flock FILE sleep 60`):
 // the waiter then gives up after lockWaitBound and goes on without its
 // change, so that a run still ends in time, and says which change is lost
-// (reportLockedOut).
+// (reportLockedOut). A lock file given up on once is only tried after
+// that, for the rest of the process: a run's end makes several changes to
+// each file, and the waits for all of a machine's files together stay
+// inside the bound on a run's wind-up (linux/signals.h).
 //
-// Thread-safe: no state of their own.
+// Thread-safe: the lock files given up on are kept under a mutex.
 #pragma once
 
 #include <chrono>
@@ -15,7 +18,7 @@
 
 namespace platform {
 
-constexpr std::chrono::milliseconds lockWaitBound{2000};
+constexpr std::chrono::milliseconds lockWaitBound{1000};
 
 enum class LockWait {
     Held,    // the lock is this caller's now
@@ -24,7 +27,7 @@ enum class LockWait {
 };
 
 // Locks fd exclusively, waiting at most `bound` for another holder to let
-// go (a bound of 0: only tries).
+// go (a bound of 0: only tries; a lock file given up on before: only tries).
 LockWait lockWithin(int fd, std::chrono::milliseconds bound);
 
 // The line on standard error for a change given up because another holder
