@@ -225,7 +225,7 @@ write_xscreensaver_settings() {  # program-entry...
   {
     printf '# XScreenSaver Preferences File\n'
     printf '# Written by xscreensaver-settings 6.06 for %s on %s.\n' "$client_user" "$(date '+%a %b %e %H:%M:%S %Y')"
-    printf '# https://www.jwz.org/xscreensaver/\n\n'
+    printf '\n'
     cat
     printf 'programs:\t\t\t\t\t\t\t      \\\n'
     local entry
@@ -234,8 +234,19 @@ write_xscreensaver_settings() {  # program-entry...
   } | write_client_file .xscreensaver
 }
 
-# The programs: entry of the README: the installed program in single quotes.
-readme_programs_entry() { printf "'%s' -window-id \$XSCREENSAVER_WINDOW" "$installed"; }
+# The README's lines for the daemon and the locker, with its example path
+# made the installed program's: what a user pastes.
+readme=$(dirname "${BASH_SOURCE[0]}")/../../../README.md
+readme_example_program="/home/me/.local/share/mireval2/machine/drive_c/WINDOWS/Mireval 2.scr"
+from_readme() {  # grep-pattern: the README's one line that matches, for this install
+  local line
+  line=$(grep -E "$1" "$readme") || fail "the README has no line matching $1"
+  [ "$(printf '%s\n' "$line" | wc -l)" = 1 ] || fail "the README has several lines matching $1"
+  printf '%s' "${line//"$readme_example_program"/$installed}"
+}
+
+# The programs: entry of the README.
+readme_programs_entry() { from_readme '^programs: ' | sed 's/^programs: //'; }
 
 # The XScreenSaver daemon as the user, with verbose output (where the
 # daemon tells each hack's end) in $work/xscreensaver.log; xscreensaver_pid
@@ -281,7 +292,7 @@ expect_saver_in_daemon_window() {  # pid place what
 # The README's one-line wrapper for a locker, made executable, in the
 # user's ~/.local/bin: locker_saver is its path.
 write_readme_wrapper() {
-  printf "#!/bin/sh\nexec '%s' /s\n" "$installed" | write_client_file .local/bin/mireval-saver 755
+  printf '#!/bin/sh\n%s\n' "$(from_readme "^exec '.*' /s\$")" | write_client_file .local/bin/mireval-saver 755
   locker_saver=$client_home/.local/bin/mireval-saver
 }
 
