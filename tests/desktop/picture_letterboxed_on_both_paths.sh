@@ -4,12 +4,8 @@
 # black, and the picture within a small error of a frame the saver presented
 # (the frame dump, taken from the decoded and composed frame).
 source "$(dirname "$0")/lib/desktop_run.bash"
+source "$(dirname "$0")/lib/monitors.bash"  # region_maximum
 install_product
-
-# The largest value of any channel in a region of the screenshot, 0 to 1.
-region_maximum() {
-  convert "$1" -crop "$2" +repage -format '%[fx:maxima]' info:
-}
 
 # The smallest RMSE between the screenshot's picture and the last frames the
 # saver dumped, both averaged down to 200x150: colours, not the scaler's
