@@ -14,18 +14,7 @@ SCRIPT
 chmod +x "$work/bin/xdg-open"
 export PATH="$work/bin:$PATH"
 start_saver
-
-xdotool key space
-sleep 2
-# From the centre (400, 300) to the about button (283, 504), then to the
-# web site link (290, 188), in screen pixels (the picture is scaled by 1.28).
-xdotool mousemove_relative -- -150 261
-sleep 0.5
-xdotool click 1
-sleep 1
-xdotool mousemove_relative -- 9 -404
-sleep 0.5
-xdotool click 1
+open_web_site_link
 expect_clean_exit "a click on the web site link"
 expect_media_renamed_back
 for _ in $(seq 50); do [ -s "$work/opened.txt" ] && break; sleep 0.1; done

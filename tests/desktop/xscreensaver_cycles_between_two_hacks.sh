@@ -22,15 +22,7 @@ for description in /usr/share/xscreensaver/config/*.xml; do
   hack=$(basename "$description" .xml)
   [ "$hack" = deco ] || unticked+=("-				$hack --root")
 done
-write_xscreensaver_settings "$(readme_programs_entry)" "deco --root" "${unticked[@]}" <<'SETTINGS'
-mode:		random
-timeout:	0:30:00
-cycle:		0:00:05
-lock:		False
-fade:		False
-unfade:		False
-splash:		False
-SETTINGS
+xscreensaver_settings random 0:00:05 | write_xscreensaver_settings "$(readme_programs_entry)" "deco --root" "${unticked[@]}"
 start_xscreensaver
 hacks_run() { sed -n 's/.*: forked "\(.*\)" in pid .* on window .*/\1/p' "$work/xscreensaver.log" | sed 's/ .*//'; }
 

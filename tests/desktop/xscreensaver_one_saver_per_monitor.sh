@@ -13,16 +13,7 @@ source "$(dirname "$0")/lib/real_clients.bash"
 install_for_client_user
 two_monitors
 start_session_bus
-write_xscreensaver_settings "$(readme_programs_entry)" <<'SETTINGS'
-mode:		one
-selected:	0
-timeout:	0:30:00
-cycle:		0:00:00
-lock:		False
-fade:		False
-unfade:		False
-splash:		False
-SETTINGS
+write_xscreensaver_settings_for_the_saver_alone
 start_xscreensaver
 
 xscreensaver_command -activate

@@ -16,16 +16,7 @@ source "$(dirname "$0")/lib/real_clients.bash"
 install_for_client_user
 start_x_server 1024x768
 start_session_bus
-write_xscreensaver_settings "$(readme_programs_entry)" <<'SETTINGS'
-mode:		one
-selected:	0
-timeout:	0:30:00
-cycle:		0:00:00
-lock:		False
-fade:		False
-unfade:		False
-splash:		False
-SETTINGS
+write_xscreensaver_settings_for_the_saver_alone
 start_xscreensaver
 
 for run in 1 2; do

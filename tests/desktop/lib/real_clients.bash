@@ -248,6 +248,19 @@ from_readme() {  # grep-pattern: the README's one line that matches, for this in
 # The programs: entry of the README.
 readme_programs_entry() { from_readme '^programs: ' | sed 's/^programs: //'; }
 
+# The settings of a daemon that activates only on command: mode $1 (one
+# with the first entry selected, or random), cycle $2, no lock, no fades.
+xscreensaver_settings() {  # mode cycle
+  printf 'mode:\t\t%s\n' "$1"
+  [ "$1" = one ] && printf 'selected:\t0\n'
+  printf 'timeout:\t0:30:00\ncycle:\t\t%s\nlock:\t\tFalse\nfade:\t\tFalse\nunfade:\t\tFalse\nsplash:\t\tFalse\n' "$2"
+}
+
+# ~/.xscreensaver with the README's entry alone, selected.
+write_xscreensaver_settings_for_the_saver_alone() {
+  xscreensaver_settings one 0:00:00 | write_xscreensaver_settings "$(readme_programs_entry)"
+}
+
 # The XScreenSaver daemon as the user, with verbose output (where the
 # daemon tells each hack's end) in $work/xscreensaver.log; xscreensaver_pid
 # is its process id. Waits until it answers its command.
