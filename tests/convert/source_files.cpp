@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "mediagen/ffmpeg.h"
+
+extern "C" {
+#include <libavutil/display.h>
+}
 #include "mediagen/frame_pattern.h"
 
 namespace {
@@ -149,6 +153,12 @@ bool writeSourceVideo(const std::string& path, const SourceVideo& v) {
         av_opt_set(c->priv_data, "deadline", "realtime", 0);
         av_opt_set(c->priv_data, "cpu-used", "8", 0);
     });
+    if (video >= 0 && v.rotation != 0) {
+        uint8_t* matrix = av_stream_new_side_data(out.streams[video].stream, AV_PKT_DATA_DISPLAYMATRIX, 9 * 4);
+        if (!matrix) return false;
+        // The setter takes the angle clockwise; the matrix reads back counter-clockwise.
+        av_display_rotation_set(reinterpret_cast<int32_t*>(matrix), -v.rotation);
+    }
     const int audio = v.audioEncoder.empty() ? -2 : addTone(out, v.audioEncoder.c_str());
     if (video < 0 || audio == -1 || !out.start()) return false;
     AVFrame* picture = av_frame_alloc();

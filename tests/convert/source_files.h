@@ -15,6 +15,7 @@ struct SourceVideo {
     // whole picture when width is 0.
     int patternX = 0, patternY = 0, patternWidth = 0, patternHeight = 0;
     std::string audioEncoder;  // "" for none, else e.g. "aac"
+    int rotation = 0;          // the display matrix's turn, degrees counter-clockwise (as ffprobe shows it)
     double toneHz = 440;
 };
 

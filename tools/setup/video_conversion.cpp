@@ -60,6 +60,7 @@ bool VideoConversion::open(const AVStream* stream, Fit fit, const std::string& o
     gridStep_ = gridStep(stream);
     held_ = av_frame_alloc();
     if (!held_ || !decoder_.open(stream, 0, error)) return false;
+    filter_.open(stream);
     mediagen::VideoSettings settings;
     settings.width = frameWidth;
     settings.height = frameHeight;
@@ -81,13 +82,17 @@ bool VideoConversion::open(const AVStream* stream, Fit fit, const std::string& o
 
 bool VideoConversion::add(const AVPacket* packet, std::string& error) {
     bool ok = true;
-    const bool decoded = decoder_.decode(packet, [&](AVFrame* frame) { return ok = take(frame, error); });
+    const auto filtered = [&](AVFrame* frame) { return take(frame, error); };
+    const bool decoded = decoder_.decode(packet, [&](AVFrame* frame) {
+        frame->pts = frame->best_effort_timestamp;
+        return ok = filter_.add(frame, filtered, error);
+    });
     if (!decoded && ok) error = "the video cannot be decoded";
-    return decoded;
+    return decoded && (packet || filter_.add(nullptr, filtered, error));
 }
 
 bool VideoConversion::take(AVFrame* frame, std::string& error) {
-    const int64_t stamp = frame->best_effort_timestamp;
+    const int64_t stamp = frame->pts;
     double time = stamp == AV_NOPTS_VALUE ? lastTime_ + step_ : stamp * av_q2d(timeBase_);
     if (lastTime_ < 0) origin_ = time;
     else time = std::max(onTheRateGrid(time, origin_, gridStep_, av_q2d(timeBase_)), lastTime_);

@@ -2,6 +2,8 @@
 // the code "DIVX" at 22 frames a second, so that the saver, which shows
 // about 22 a second whatever the file declares, plays it at its own speed.
 //
+// Each picture is first made what a player shows (picture_filter.h).
+//
 // Rate: output frame n shows the source picture that is on screen at
 // n / 22 s after the first one (pictures repeated or left out as needed);
 // the video lasts as long as its source, to the end of its last picture.
@@ -15,6 +17,7 @@
 
 #include "mediagen/avi_writer.h"
 #include "mediagen/video_encoder.h"
+#include "picture_filter.h"
 #include "picture_fit.h"
 #include "stream_decoder.h"
 
@@ -46,6 +49,7 @@ private:
     bool writePackets(std::string& error);
 
     StreamDecoder decoder_;
+    PictureFilter filter_;
     mediagen::VideoEncoder encoder_;
     mediagen::AviWriter writer_;
     int stream_ = -1;
