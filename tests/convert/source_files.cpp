@@ -1,5 +1,6 @@
 #include "convert/source_files.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -160,23 +161,37 @@ bool writeSourceVideo(const std::string& path, const SourceVideo& v) {
         av_display_rotation_set(reinterpret_cast<int32_t*>(matrix), -v.rotation);
     }
     const int audio = v.audioEncoder.empty() ? -2 : addTone(out, v.audioEncoder.c_str());
-    if (video < 0 || audio == -1 || !out.start()) return false;
+    const int second = v.audioEncoder.empty() || v.secondToneHz <= 0 ? -2 : addTone(out, v.audioEncoder.c_str());
+    if (video < 0 || audio == -1 || second == -1) return false;
+    if (second >= 0) {
+        out.streams[audio].stream->disposition = 0;
+        out.streams[second].stream->disposition = AV_DISPOSITION_DEFAULT;
+    }
+    if (!out.start()) return false;
     AVFrame* picture = av_frame_alloc();
     picture->format = AV_PIX_FMT_YUV420P;
     picture->width = v.width;
     picture->height = v.height;
     bool ok = av_frame_get_buffer(picture, 0) >= 0;
     const int frames = static_cast<int>(std::lround(v.seconds * v.fps));
-    int64_t soundAt = 0;
+    // Sound stamps count from the first picture.
+    const auto soundFrom = static_cast<int64_t>(std::llround(v.audioDelay * soundRate));
+    const int64_t soundUntil =
+        soundFrom + static_cast<int64_t>(std::llround((v.audioSeconds < 0 ? v.seconds : v.audioSeconds) * soundRate));
+    int64_t soundAt = soundFrom, secondAt = soundFrom;
+    const auto writeSound = [&](int64_t until) {
+        until = std::min(until, soundUntil);
+        return (audio < 0 || writeTone(out, audio, v.toneHz, soundAt, until)) &&
+               (second < 0 || writeTone(out, second, v.secondToneHz, secondAt, until));
+    };
     for (int i = 0; ok && i < frames; ++i) {
         ok = av_frame_make_writable(picture) >= 0;
         paint(picture, v, i);
         picture->pts = i;
-        ok = ok && out.send(video, picture);
-        if (ok && audio >= 0) ok = writeTone(out, audio, v.toneHz, soundAt, (i + 1) * int64_t(soundRate) / v.fps);
+        ok = ok && out.send(video, picture) && writeSound((i + 1) * int64_t(soundRate) / v.fps);
     }
     av_frame_free(&picture);
-    return ok && out.end();
+    return ok && writeSound(soundUntil) && out.end();
 }
 
 bool writeSourceSound(const std::string& path, const SourceSound& s) {

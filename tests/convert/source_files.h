@@ -17,6 +17,9 @@ struct SourceVideo {
     std::string audioEncoder;  // "" for none, else e.g. "aac"
     int rotation = 0;          // the display matrix's turn, degrees counter-clockwise (as ffprobe shows it)
     double toneHz = 440;
+    double audioDelay = 0;     // seconds from the first picture to the first sound
+    double audioSeconds = -1;  // the sound's length; below 0, the pictures'
+    double secondToneHz = 0;   // above 0: a second sound stream of this tone, marked default
 };
 
 struct SourceSound {

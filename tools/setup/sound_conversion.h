@@ -1,9 +1,16 @@
 // The sound track of the saver's media: MP3, 44100 Hz stereo, in an AVI of
-// its own. Made from a stream of the user's files (decoded, resampled and
-// encoded piece by piece), or silent, of a given length, when there is no
-// sound at all: the saver needs a sound track to start.
+// its own, exactly as long as the video, so that the two loops stay in
+// step. Made from streams of the user's files (decoded, resampled and
+// encoded piece by piece), or silent when there is no sound at all.
+//
+// The decoded sound waits until it is released: a file's own sound keeps
+// its offset from the first picture (silence in front of a late start, a
+// start before the picture cut), which is known only once the picture is;
+// and sound past the track's length is left out. What waits is the sound
+// ahead of the conversion's point, as much as the file interleaves.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,25 +29,48 @@ public:
     ~SoundConversion();
     // Opens the encoder and the output file.
     bool open(const std::string& outPath, std::string& error);
-    // The sound comes from this stream.
-    bool decodeFrom(const AVStream* stream, std::string& error);
+    // A pass of this stream's sound begins where the track is now, with
+    // its first sample; or, keepOffset, as far after the time startFrom
+    // gives (on the stream's clock) as its first sample lies, which waits
+    // until then.
+    bool decodeFrom(const AVStream* stream, bool keepOffset, std::string& error);
+    void startFrom(double seconds);
+    // The same stream again from its start (decodeFrom's stream, seeked
+    // back), after the track has been released to its end.
+    void again();
     // One packet of the stream; null drains the decoder.
     bool add(const AVPacket* packet, std::string& error);
-    bool addSilence(double seconds, std::string& error);
-    bool finish(std::string& error);
+    // Encodes the sound placed before `seconds` of the track.
+    bool release(double seconds, std::string& error);
+    // Ends the track at `seconds`: silence after the sound, the rest left out.
+    bool finish(double seconds, std::string& error);
 
+    // Seconds of the track encoded so far.
     double secondsDone() const { return static_cast<double>(encoder_.framesIn()) / soundRate; }
 
 private:
     bool take(const AVFrame* frame, std::string& error);
+    bool convert(const uint8_t** input, int frames, std::string& error);
+    void place();
+    void append(const float* stereo, size_t frames);
     bool encode(const float* stereo, size_t frames, std::string& error);
+    bool encodeSilence(int64_t frames, std::string& error);
     bool writePackets(std::string& error);
 
     StreamDecoder decoder_;
+    AVRational timeBase_{1, 1};
     SwrContext* resampler_ = nullptr;
     mediagen::AudioEncoder encoder_;
     mediagen::AviWriter writer_;
     int stream_ = -1;
+    double firstTime_ = 0;        // the pass's first sample's time on its stream's clock
+    bool sawFirst_ = false;
+    bool waitForStart_ = false;   // startFrom is to come
+    double start_ = 0;            // the offsets' zero
+    bool placed_ = false;         // the waiting sound's place in the track is known
+    int64_t silenceAhead_ = 0;    // frames of silence before the waiting sound
+    int64_t dropAhead_ = 0;       // frames of sound still to cut from the pass's start
+    std::vector<float> waiting_;  // stereo, decoded and not yet encoded
     std::vector<float> samples_;
     std::vector<mediagen::EncodedPacket> packets_;
 };

@@ -1,5 +1,6 @@
 #include "user_media.h"
 
+#include <cstdio>
 #include <functional>
 
 #include "mediagen/kinds.h"
@@ -22,10 +23,17 @@ struct Packet {
     ~Packet() { av_packet_free(&packet); }
 };
 
-// The video stream's own length where the file knows it.
+// The video stream's own length where the file knows it: the stream's
+// duration, or its DURATION tag (MKV keeps the lengths there, at the file's
+// end), else the file's, which a longer sound stretches.
 double declaredVideoSeconds(MediaInput& input) {
     const AVStream* stream = input.format()->streams[input.videoStream()];
     if (stream->duration > 0 && stream->duration != AV_NOPTS_VALUE) return stream->duration * av_q2d(stream->time_base);
+    const AVDictionaryEntry* tag = av_dict_get(stream->metadata, "DURATION", nullptr, 0);
+    int hours = 0, minutes = 0;
+    double seconds = 0;
+    if (tag && std::sscanf(tag->value, "%d:%d:%lf", &hours, &minutes, &seconds) == 3)
+        return hours * 3600.0 + minutes * 60.0 + seconds;
     return input.seconds();
 }
 
@@ -40,13 +48,15 @@ public:
         : stop_(stop), progress_(progress), total_(std::max(videoSeconds + soundWeight * soundSeconds, 0.001)),
           videoSeconds_(videoSeconds) {}
 
-    // Reads the whole file, handing each packet to `route`; Stopped on a
-    // stop request.
+    // Reads the whole file (or until `enough`), handing each packet to
+    // `route`; Stopped on a stop request.
     Made readAll(MediaInput& input, const std::function<bool(const AVPacket*)>& route,
-                 const std::function<double()>& secondsDone, double weight, double before) {
+                 const std::function<double()>& secondsDone, double weight, double before,
+                 const std::function<bool()>& enough = [] { return false; }) {
         Packet scratch;
         for (;;) {
             if (stop_.requested()) return Made::Stopped;
+            if (enough()) return Made::Done;
             const int result = av_read_frame(input.format(), scratch.packet);
             if (result == AVERROR_EOF) return Made::Done;
             // A read error past the start is a file cut short: what was read stands.
@@ -67,6 +77,29 @@ private:
     double total_;
     double videoSeconds_;
 };
+
+// A --sound file's sound, repeated or cut to the track's `seconds`.
+Made repeatSound(MediaInput& sound, SoundConversion& track, Converting& converting, double seconds, double before,
+                 std::string& why) {
+    AVStream* stream = sound.format()->streams[sound.audioStream()];
+    if (!track.decodeFrom(stream, false, why)) return Made::Failed;
+    const auto full = [&] { return track.secondsDone() >= seconds; };
+    for (;;) {
+        const double passBegan = track.secondsDone();
+        const Made read = converting.readAll(
+            sound, [&](const AVPacket* packet) { return track.add(packet, why) && track.release(seconds, why); },
+            [&] { return track.secondsDone(); }, soundWeight, before, full);
+        if (read != Made::Done) return read;
+        if (!track.add(nullptr, why) || !track.release(seconds, why)) return Made::Failed;
+        // A pass that gave no sound, or a file that cannot go back, ends
+        // the sound: silence fills the rest.
+        if (full() || track.secondsDone() <= passBegan ||
+            av_seek_frame(sound.format(), sound.audioStream(), stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time,
+                          AVSEEK_FLAG_BACKWARD) < 0)
+            return Made::Done;
+        track.again();
+    }
+}
 
 Made failed(const std::string& path, const std::string& why, std::string& error) {
     error = path + ": " + why;
@@ -98,21 +131,30 @@ Made makeUserMedia(const UserMedia& media, const std::string& folder, const Stop
     if (!pictures.open(video.format()->streams[video.videoStream()], media.fit, folder + "/screen0.dat", why) ||
         !track.open(folder + "/screen1.dat", why))
         return failed(media.video, why, error);
-    if (ownSound && !track.decodeFrom(video.format()->streams[video.audioStream()], why))
+    if (ownSound && !track.decodeFrom(video.format()->streams[video.audioStream()], true, why))
         return failed(media.video, "its sound: " + why, error);
 
     const double declared = declaredVideoSeconds(video);
-    Converting converting(stop, progress, declared, media.sound.empty() ? 0 : sound.seconds());
+    Converting converting(stop, progress, declared, media.sound.empty() ? 0 : declared);
     progress.update(0);
+    // The file's own sound keeps its place beside the pictures, released
+    // as far as they are converted.
+    const auto ownSoundUpToPictures = [&] {
+        if (!pictures.started()) return true;
+        track.startFrom(pictures.origin());
+        return track.release(pictures.secondsDone(), why);
+    };
     const Made read = converting.readAll(
         video,
         [&](const AVPacket* packet) {
             if (packet->stream_index == video.videoStream()) return pictures.add(packet, why);
-            return !ownSound || packet->stream_index != video.audioStream() || track.add(packet, why);
+            if (!ownSound || packet->stream_index != video.audioStream()) return true;
+            return track.add(packet, why) && ownSoundUpToPictures();
         },
         [&] { return pictures.secondsDone(); }, 1.0, 0.0);
     if (read == Made::Stopped) return read;
-    if (read == Made::Failed || !pictures.finish(why) || (ownSound && !track.add(nullptr, why)))
+    if (read == Made::Failed || !pictures.finish(why) ||
+        (ownSound && (!track.add(nullptr, why) || !ownSoundUpToPictures())))
         return failed(media.video, why, error);
     const double converted = static_cast<double>(pictures.framesWritten()) / framesPerSecond;
     if (declared > 0 && converted < declared * cutShare - cutSlackSeconds) {
@@ -124,18 +166,12 @@ Made makeUserMedia(const UserMedia& media, const std::string& folder, const Stop
     }
 
     if (!media.sound.empty()) {
-        if (!track.decodeFrom(sound.format()->streams[sound.audioStream()], why))
-            return failed(media.sound, why, error);
-        const Made soundRead = converting.readAll(
-            sound, [&](const AVPacket* packet) { return track.add(packet, why); },
-            [&] { return track.secondsDone(); }, soundWeight, declared);
+        const Made soundRead = repeatSound(sound, track, converting, converted, declared, why);
         if (soundRead == Made::Stopped) return soundRead;
-        if (soundRead == Made::Failed || !track.add(nullptr, why)) return failed(media.sound, why, error);
-    } else if (!ownSound && !track.addSilence(converted, why)) {
-        return failed(media.video, why, error);
+        if (soundRead == Made::Failed) return failed(media.sound, why, error);
     }
     if (stop.requested()) return Made::Stopped;
-    if (!track.finish(why)) return failed(media.sound.empty() ? media.video : media.sound, why, error);
+    if (!track.finish(converted, why)) return failed(media.sound.empty() ? media.video : media.sound, why, error);
     if (!mediagen::writeMenuPictures(folder)) {
         error = "cannot write the menu pictures into " + folder;
         return Made::Failed;

@@ -1,6 +1,8 @@
 // The saver's media folder made from the user's own video: screen0.dat (the
-// video, converted), screen1.dat (its sound, a --sound file's, or silence of
-// the video's length) and the demo's menu pictures and logo.
+// video, converted), screen1.dat (its sound: the file's default sound
+// stream at its offset from the pictures, or a --sound file's, repeated;
+// cut or padded with silence to the video's length) and the demo's menu
+// pictures and logo.
 #pragma once
 
 #include <string>

@@ -41,6 +41,9 @@ public:
     // Seconds of the source converted so far.
     double secondsDone() const { return lastTime_ < 0 ? 0 : lastTime_ - origin_; }
     int64_t framesWritten() const { return slots_; }
+    // The first picture's time on the file's clock, once there is one.
+    bool started() const { return lastTime_ >= 0; }
+    double origin() const { return origin_; }
 
 private:
     bool take(AVFrame* frame, std::string& error);
