@@ -202,3 +202,46 @@ bool writeSourceSound(const std::string& path, const SourceSound& s) {
     int64_t at = 0;
     return writeTone(out, audio, s.toneHz, at, static_cast<int64_t>(s.seconds * soundRate)) && out.end();
 }
+
+bool writeInterlacedVideo(const std::string& path, const InterlacedVideo& v) {
+    constexpr int width = 720, height = 576, fps = 25;
+    Output out;
+    if (!out.open(path)) return false;
+    const int video = out.add("libx264", [&](AVCodecContext* c) {
+        c->width = width;
+        c->height = height;
+        c->pix_fmt = AV_PIX_FMT_YUV420P;
+        c->sample_aspect_ratio = AVRational{1, 1};
+        c->time_base = AVRational{1, fps};
+        c->framerate = AVRational{fps, 1};
+        c->gop_size = fps;
+        c->bit_rate = 4000000;
+        c->field_order = AV_FIELD_TT;
+        c->flags |= AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME;
+        av_opt_set(c->priv_data, "preset", "ultrafast", 0);
+    });
+    if (video < 0 || !out.start()) return false;
+    AVFrame* picture = av_frame_alloc();
+    picture->format = AV_PIX_FMT_YUV420P;
+    picture->width = width;
+    picture->height = height;
+    bool ok = av_frame_get_buffer(picture, 0) >= 0;
+    const int frames = static_cast<int>(std::lround(v.seconds * fps));
+    for (int i = 0; ok && i < frames; ++i) {
+        ok = av_frame_make_writable(picture) >= 0;
+        fill(picture, 0, 0, 0, width, height, 16);
+        fill(picture, 1, 0, 0, width / 2, height / 2, 128);
+        fill(picture, 2, 0, 0, width / 2, height / 2, 128);
+        for (int y = 0; y < height; ++y) {
+            const int field = 2 * i + (y & 1);  // the top field (even rows) first
+            const int x = (40 + field * v.step) % (width - v.barWidth);
+            std::memset(picture->data[0] + static_cast<size_t>(y) * picture->linesize[0] + x, 235, v.barWidth);
+        }
+        picture->interlaced_frame = 1;
+        picture->top_field_first = 1;
+        picture->pts = i;
+        ok = ok && out.send(video, picture);
+    }
+    av_frame_free(&picture);
+    return ok && out.end();
+}

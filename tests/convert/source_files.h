@@ -28,7 +28,18 @@ struct SourceSound {
     double toneHz = 660;
 };
 
+// A 576i source (720 x 576, 25 frames of two fields a second, top field
+// first, marked interlaced): a white bar on black that moves `step` pixels
+// to the right from one field to the next, so that a frame shown as it is
+// stored is combed at the bar's edges.
+struct InterlacedVideo {
+    double seconds = 1;
+    int step = 24;
+    int barWidth = 120;
+};
+
 // Write into `path`, whose extension picks the container (.mp4, .webm,
 // .mkv, .flac, ...). False (with a message on stderr) on failure.
 bool writeSourceVideo(const std::string& path, const SourceVideo& video);
 bool writeSourceSound(const std::string& path, const SourceSound& sound);
+bool writeInterlacedVideo(const std::string& path, const InterlacedVideo& video);

@@ -41,10 +41,15 @@ PictureFilter::~PictureFilter() {
 void PictureFilter::open(const AVStream* stream) {
     timeBase_ = stream->time_base;
     turn_ = clockwiseTurn(stream);
+    const AVFieldOrder order = stream->codecpar->field_order;
+    interlaced_ = order != AV_FIELD_UNKNOWN && order != AV_FIELD_PROGRESSIVE;
 }
 
-std::string PictureFilter::chainFor(const AVFrame*) const {
+std::string PictureFilter::chainFor(const AVFrame* picture) const {
     std::string chain;
+    // On the stored rows, before any turn; only the pictures marked
+    // interlaced, one picture for each (the rate is ours to make).
+    if (interlaced_ || picture->interlaced_frame) append(chain, "bwdif=mode=send_frame:parity=auto:deint=interlaced");
     if (turn_ == 90) append(chain, "transpose=clock");
     else if (turn_ == 180) append(chain, "hflip,vflip");
     else if (turn_ == 270) append(chain, "transpose=cclock");

@@ -1,6 +1,7 @@
-// A decoded source picture made into what a player shows: turned as the
-// stream's display matrix says (a phone's portrait clip is stored as a
-// landscape frame and a rotation). The filters are FFmpeg's (libavfilter),
+// A decoded source picture made into what a player shows: deinterlaced
+// when it is marked interlaced (bwdif, the picture of its first field),
+// turned as the stream's display matrix says (a phone's portrait clip is
+// stored as a landscape frame and a rotation). The filters are FFmpeg's (libavfilter),
 // built for the first picture's size and format; with nothing to do a
 // picture passes through untouched.
 //
@@ -41,6 +42,7 @@ private:
 
     AVRational timeBase_{1, 1};
     int turn_ = 0;  // degrees clockwise: 0, 90, 180 or 270
+    bool interlaced_ = false;  // the stream says its pictures are fields
     bool decided_ = false;
     AVFilterGraph* graph_ = nullptr;  // null: pictures pass through
     AVFilterContext* source_ = nullptr;
