@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -244,4 +245,23 @@ bool writeInterlacedVideo(const std::string& path, const InterlacedVideo& v) {
     }
     av_frame_free(&picture);
     return ok && out.end();
+}
+
+bool writeColourPatches(const std::string& path, const std::string& hdrTransfer) {
+    const std::string patches =
+        "color=c=0xC03030:s=320x240:r=22:d=1,drawbox=x=160:y=0:w=160:h=240:color=0x30B030:t=fill";
+    std::string command = "ffmpeg -v error -nostdin -y -f lavfi -i '" + patches + "' ";
+    if (hdrTransfer.empty()) {
+        command += "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -color_primaries bt709 -color_trc bt709 "
+                   "-colorspace bt709 ";
+    } else {
+        command += "-vf 'zscale=tin=bt709:min=bt709:pin=bt709:t=" + hdrTransfer +
+                   ":p=bt2020:m=bt2020nc:npl=100,format=yuv420p10le' -c:v libx265 -preset ultrafast "
+                   "-x265-params log-level=error -color_primaries bt2020 -color_trc " +
+                   hdrTransfer + " -colorspace bt2020nc ";
+    }
+    command += "'" + path + "'";
+    if (std::system(command.c_str()) == 0) return true;
+    std::fprintf(stderr, "failed: %s\n", command.c_str());
+    return false;
 }

@@ -38,6 +38,12 @@ struct InterlacedVideo {
     int barWidth = 120;
 };
 
+// A still of two colour patches (red on the left, green on the right,
+// 320 x 240, 1 s at 22 fps) made by the ffmpeg program: the SDR master
+// (H.264, BT.709), or the same turned HDR (10-bit HEVC, BT.2020, its white
+// at 100 nits) with the transfer "smpte2084" (PQ) or "arib-std-b67" (HLG).
+bool writeColourPatches(const std::string& path, const std::string& hdrTransfer = "");
+
 // Write into `path`, whose extension picks the container (.mp4, .webm,
 // .mkv, .flac, ...). False (with a message on stderr) on failure.
 bool writeSourceVideo(const std::string& path, const SourceVideo& video);

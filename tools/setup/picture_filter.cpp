@@ -50,6 +50,12 @@ std::string PictureFilter::chainFor(const AVFrame* picture) const {
     // On the stored rows, before any turn; only the pictures marked
     // interlaced, one picture for each (the rate is ours to make).
     if (interlaced_ || picture->interlaced_frame) append(chain, "bwdif=mode=send_frame:parity=auto:deint=interlaced");
+    // HDR (PQ or HLG, BT.2020) tone mapped to SDR BT.709, as players show
+    // it; coded with BT.601's matrix, which the saver's decoding takes.
+    if (picture->color_trc == AVCOL_TRC_SMPTE2084 || picture->color_trc == AVCOL_TRC_ARIB_STD_B67)
+        append(chain,
+               "zscale=t=linear:npl=100,format=gbrpf32le,zscale=p=bt709,tonemap=tonemap=hable:desat=0,"
+               "zscale=t=bt709:m=smpte170m:r=tv,format=yuv420p");
     if (turn_ == 90) append(chain, "transpose=clock");
     else if (turn_ == 180) append(chain, "hflip,vflip");
     else if (turn_ == 270) append(chain, "transpose=cclock");
