@@ -12,75 +12,10 @@
 
 #include "convert/conversion_fixture.h"
 #include "convert/source_files.h"
-#include "mediagen/ffmpeg.h"
 
 namespace {
 
 constexpr int trackRate = 44100;
-
-// The left channel of a media file's first sound stream, decoded.
-std::vector<float> decodedSound(const std::string& path) {
-    std::vector<float> left;
-    AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return left;
-    avformat_find_stream_info(format, nullptr);
-    const int index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    const AVCodec* codec = index < 0 ? nullptr : avcodec_find_decoder(format->streams[index]->codecpar->codec_id);
-    AVCodecContext* decoder = codec ? avcodec_alloc_context3(codec) : nullptr;
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    auto receive = [&] {
-        while (avcodec_receive_frame(decoder, frame) >= 0) {
-            for (int i = 0; i < frame->nb_samples; ++i) {
-                if (frame->format == AV_SAMPLE_FMT_FLTP) left.push_back(reinterpret_cast<float*>(frame->data[0])[i]);
-                else if (frame->format == AV_SAMPLE_FMT_S16P) left.push_back(reinterpret_cast<int16_t*>(frame->data[0])[i] / 32768.0f);
-                else if (frame->format == AV_SAMPLE_FMT_S16)
-                    left.push_back(reinterpret_cast<int16_t*>(frame->data[0])[2 * i] / 32768.0f);
-                else left.push_back(reinterpret_cast<float*>(frame->data[0])[2 * i]);
-            }
-        }
-    };
-    if (decoder && avcodec_parameters_to_context(decoder, format->streams[index]->codecpar) >= 0 &&
-        avcodec_open2(decoder, codec, nullptr) >= 0) {
-        while (av_read_frame(format, packet) >= 0) {
-            if (packet->stream_index == index && avcodec_send_packet(decoder, packet) >= 0) receive();
-            av_packet_unref(packet);
-        }
-        avcodec_send_packet(decoder, nullptr);
-        receive();
-    }
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&decoder);
-    avformat_close_input(&format);
-    return left;
-}
-
-// The number of pictures in the converted video.
-int64_t videoFrames(const std::string& path) {
-    AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return -1;
-    avformat_find_stream_info(format, nullptr);
-    AVPacket* packet = av_packet_alloc();
-    int64_t count = 0;
-    while (av_read_frame(format, packet) >= 0) {
-        count += format->streams[packet->stream_index]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
-        av_packet_unref(packet);
-    }
-    av_packet_free(&packet);
-    avformat_close_input(&format);
-    return count;
-}
-
-// The loudest sample's size in [from, to) seconds.
-template <typename Sample>
-double peakBetween(const std::vector<Sample>& samples, int channels, double from, double to, double full) {
-    const auto a = std::min(samples.size() / channels, static_cast<size_t>(from * trackRate));
-    const auto b = std::min(samples.size() / channels, static_cast<size_t>(to * trackRate));
-    double peak = 0;
-    for (size_t i = a; i < b; ++i) peak = std::max(peak, std::abs(static_cast<double>(samples[i * channels])) / full);
-    return peak;
-}
 
 SourceVideo toneVideo(double seconds, double soundSeconds) {
     SourceVideo v;
@@ -121,14 +56,14 @@ TEST_P(SoundLength, TheTrackLastsAsLongAsTheVideo) {
     const SetupRun run = setup.run("--video '" + source + "'" + options);
     ASSERT_EQ(run.code, 0) << run.err;
 
-    const double videoSeconds = static_cast<double>(videoFrames(setup.installedMedia() + "/screen0.dat")) / 22;
+    const double videoSeconds = static_cast<double>(videoFrameCount(setup.installedMedia() + "/screen0.dat")) / 22;
     EXPECT_NEAR(videoSeconds, c.video.seconds, 0.1);
-    const std::vector<float> track = decodedSound(setup.installedMedia() + "/screen1.dat");
+    const std::vector<float> track = decodedSoundLeft(setup.installedMedia() + "/screen1.dat");
     // The MP3 encoder's delay and last frame add less than 0.06 s.
     EXPECT_NEAR(static_cast<double>(track.size()) / trackRate, videoSeconds, 0.07) << "the track's length";
-    EXPECT_GT(peakBetween(track, 1, c.soundUntil - 0.4, c.soundUntil - 0.1, 1.0), 0.3) << "the tone before the end";
+    EXPECT_GT(peakBetween(track, 1, trackRate, c.soundUntil - 0.4, c.soundUntil - 0.1, 1.0), 0.3) << "the tone before the end";
     if (c.soundUntil < videoSeconds) {
-        EXPECT_LT(peakBetween(track, 1, c.soundUntil + 0.1, videoSeconds, 1.0), 0.01) << "silence after the sound";
+        EXPECT_LT(peakBetween(track, 1, trackRate, c.soundUntil + 0.1, videoSeconds, 1.0), 0.01) << "silence after the sound";
     }
 }
 
@@ -173,8 +108,8 @@ TEST_P(LateSound, KeepsItsOffsetFromThePicture) {
     ASSERT_EQ(run.code, 0) << run.err;
     const Played played = playInstalledMedia(setup.installedMedia(), 80);
     ASSERT_GT(played.heard.size(), 3u * trackRate * 2) << "3.5 s of play heard";
-    EXPECT_LT(peakBetween(played.heard, 2, 0.1, 1.8, 32768.0), 0.01) << "silence before the sound's start";
-    EXPECT_GT(peakBetween(played.heard, 2, 2.3, 3.3, 32768.0), 0.2) << "the tone after it";
+    EXPECT_LT(peakBetween(played.heard, 2, trackRate, 0.1, 1.8, 32768.0), 0.01) << "silence before the sound's start";
+    EXPECT_GT(peakBetween(played.heard, 2, trackRate, 2.3, 3.3, 32768.0), 0.2) << "the tone after it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Containers, LateSound, ::testing::ValuesIn(lateCases),

@@ -32,12 +32,14 @@ bool SoundConversion::open(const std::string& outPath, std::string& error) {
 bool SoundConversion::decodeFrom(const AVStream* stream, bool keepOffset, std::string& error) {
     timeBase_ = stream->time_base;
     waitForStart_ = keepOffset;
+    swr_free(&resampler_);
+    decoder_ = std::make_unique<StreamDecoder>();
     again();
-    return decoder_.open(stream, 1, error);
+    return decoder_->open(stream, 1, error);
 }
 
 void SoundConversion::again() {
-    if (decoder_.context()) avcodec_flush_buffers(decoder_.context());
+    if (decoder_->context()) avcodec_flush_buffers(decoder_->context());
     waiting_.clear();
     silenceAhead_ = 0;
     sawFirst_ = placed_ = false;
@@ -51,7 +53,7 @@ void SoundConversion::startFrom(double seconds) {
 
 bool SoundConversion::add(const AVPacket* packet, std::string& error) {
     bool ok = true;
-    const bool decoded = decoder_.decode(packet, [&](AVFrame* frame) { return ok = take(frame, error); });
+    const bool decoded = decoder_->decode(packet, [&](AVFrame* frame) { return ok = take(frame, error); });
     if (!decoded && ok) error = "the sound cannot be decoded";
     // The resampler's delay, flushed.
     return decoded && (packet || !resampler_ || convert(nullptr, 0, error));
@@ -132,11 +134,17 @@ bool SoundConversion::release(double seconds, std::string& error) {
     return true;
 }
 
-bool SoundConversion::finish(double seconds, std::string& error) {
+bool SoundConversion::endAt(double seconds, std::string& error) {
     if (!placed_) place();
-    const int64_t length = std::max<int64_t>(std::llround(seconds * soundRate), 1);
+    const int64_t length = std::llround(seconds * soundRate);
     if (!release(seconds, error) || !encodeSilence(length - encoder_.framesIn(), error)) return false;
     waiting_.clear();
+    silenceAhead_ = dropAhead_ = 0;
+    return true;
+}
+
+bool SoundConversion::finish(std::string& error) {
+    if (encoder_.framesIn() == 0 && !encodeSilence(1, error)) return false;
     if (!encoder_.finish(packets_) || !writePackets(error) || !writer_.finish()) {
         if (error.empty()) error = "cannot finish the converted sound";
         return false;

@@ -1,6 +1,7 @@
 // The sound track of the saver's media: MP3, 44100 Hz stereo, in an AVI of
 // its own, exactly as long as the video, so that the two loops stay in
-// step. Made from streams of the user's files (decoded, resampled and
+// step (with several videos, each one's sound beside it). Made from streams
+// of the user's files (decoded, resampled and
 // encoded piece by piece), or silent when there is no sound at all.
 //
 // The decoded sound waits until it is released: a file's own sound keeps
@@ -11,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,8 +44,11 @@ public:
     bool add(const AVPacket* packet, std::string& error);
     // Encodes the sound placed before `seconds` of the track.
     bool release(double seconds, std::string& error);
-    // Ends the track at `seconds`: silence after the sound, the rest left out.
-    bool finish(double seconds, std::string& error);
+    // Brings the track to `seconds`: silence after the sound, what waits
+    // past it left out. The next pass begins there.
+    bool endAt(double seconds, std::string& error);
+    // Closes the file.
+    bool finish(std::string& error);
 
     // Seconds of the track encoded so far.
     double secondsDone() const { return static_cast<double>(encoder_.framesIn()) / soundRate; }
@@ -57,7 +62,7 @@ private:
     bool encodeSilence(int64_t frames, std::string& error);
     bool writePackets(std::string& error);
 
-    StreamDecoder decoder_;
+    std::unique_ptr<StreamDecoder> decoder_;
     AVRational timeBase_{1, 1};
     SwrContext* resampler_ = nullptr;
     mediagen::AudioEncoder encoder_;

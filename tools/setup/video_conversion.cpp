@@ -53,14 +53,9 @@ VideoConversion::~VideoConversion() {
     sws_freeContext(scaler_);
 }
 
-bool VideoConversion::open(const AVStream* stream, Fit fit, const std::string& outPath, std::string& error) {
+bool VideoConversion::open(Fit fit, const std::string& outPath, std::string& error) {
     fit_ = fit;
-    timeBase_ = stream->time_base;
-    step_ = pictureStep(stream);
-    gridStep_ = gridStep(stream);
     held_ = av_frame_alloc();
-    if (!held_ || !decoder_.open(stream, 0, error)) return false;
-    filter_.open(stream);
     mediagen::VideoSettings settings;
     settings.width = frameWidth;
     settings.height = frameHeight;
@@ -68,7 +63,7 @@ bool VideoConversion::open(const AVStream* stream, Fit fit, const std::string& o
     settings.bitRate = videoBitRate;
     settings.gop = 2 * framesPerSecond;
     settings.threads = 0;
-    if (!encoder_.open(settings)) {
+    if (!held_ || !encoder_.open(settings)) {
         error = "cannot open FFmpeg's MPEG-4 encoder";
         return false;
     }
@@ -80,15 +75,29 @@ bool VideoConversion::open(const AVStream* stream, Fit fit, const std::string& o
     return true;
 }
 
+bool VideoConversion::begin(const AVStream* stream, std::string& error) {
+    timeBase_ = stream->time_base;
+    step_ = pictureStep(stream);
+    gridStep_ = gridStep(stream);
+    av_frame_unref(held_);
+    heldScaled_ = false;
+    lastTime_ = -1;
+    sourceSlot_ = slots_;
+    decoder_ = std::make_unique<StreamDecoder>();
+    filter_ = std::make_unique<PictureFilter>();
+    filter_->open(stream);
+    return decoder_->open(stream, 0, error);
+}
+
 bool VideoConversion::add(const AVPacket* packet, std::string& error) {
     bool ok = true;
     const auto filtered = [&](AVFrame* frame) { return take(frame, error); };
-    const bool decoded = decoder_.decode(packet, [&](AVFrame* frame) {
+    const bool decoded = decoder_->decode(packet, [&](AVFrame* frame) {
         frame->pts = frame->best_effort_timestamp;
-        return ok = filter_.add(frame, filtered, error);
+        return ok = filter_->add(frame, filtered, error);
     });
     if (!decoded && ok) error = "the video cannot be decoded";
-    return decoded && (packet || filter_.add(nullptr, filtered, error));
+    return decoded && (packet || filter_->add(nullptr, filtered, error));
 }
 
 bool VideoConversion::take(AVFrame* frame, std::string& error) {
@@ -108,7 +117,7 @@ bool VideoConversion::take(AVFrame* frame, std::string& error) {
 }
 
 bool VideoConversion::writeSlotsBefore(double seconds, std::string& error) {
-    while (static_cast<double>(slots_) / framesPerSecond < seconds - timeSlack) {
+    while (static_cast<double>(slots_ - sourceSlot_) / framesPerSecond < seconds - timeSlack) {
         if (!heldScaled_ && !scaleHeld(error)) return false;
         if (!encoder_.encode(false, packets_) || !writePackets(error)) return false;
         ++slots_;
@@ -163,13 +172,16 @@ bool VideoConversion::writePackets(std::string& error) {
     return true;
 }
 
-bool VideoConversion::finish(std::string& error) {
+bool VideoConversion::end(std::string& error) {
     if (!add(nullptr, error)) return false;
     if (lastTime_ < 0) {
         error = "holds no picture that FFmpeg can decode";
         return false;
     }
-    if (!writeSlotsBefore(lastTime_ - origin_ + step_, error)) return false;
+    return writeSlotsBefore(lastTime_ - origin_ + step_, error);
+}
+
+bool VideoConversion::finish(std::string& error) {
     if (!encoder_.encode(true, packets_) || !writePackets(error) || !writer_.finish()) {
         if (error.empty()) error = "cannot finish the converted video";
         return false;
