@@ -142,24 +142,53 @@ bool VideoConversion::scaleHeld(std::string& error) {
         error = "cannot cut the picture to 4:3";
         return false;
     }
-    scaler_ = sws_getCachedContext(scaler_, source->width, source->height, static_cast<AVPixelFormat>(source->format),
-                                   place.target.width, place.target.height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr,
-                                   nullptr, nullptr);
-    if (!scaler_) {
+    if (!scaler(source->width, source->height, static_cast<AVPixelFormat>(source->format), place.target.width,
+                place.target.height)) {
         error = std::string("cannot scale pictures of the format ") +
                 av_get_pix_fmt_name(static_cast<AVPixelFormat>(source->format));
         return false;
     }
     if (place.target.width != frameWidth || place.target.height != frameHeight) paintBlack(picture);
-    uint8_t* planes[3];
+    // The target: the placed part of the encoder's picture, as a frame of
+    // its own sharing the picture's buffers.
+    AVFrame* target = av_frame_alloc();
+    if (!target || av_frame_ref(target, picture) < 0) {
+        av_frame_free(&target);
+        error = "out of memory";
+        return false;
+    }
     for (int plane = 0; plane < 3; ++plane) {
         const int shift = plane == 0 ? 0 : 1;
-        planes[plane] = picture->data[plane] + static_cast<size_t>(place.target.y >> shift) * picture->linesize[plane] +
-                        (place.target.x >> shift);
+        target->data[plane] += static_cast<size_t>(place.target.y >> shift) * picture->linesize[plane] +
+                               (place.target.x >> shift);
     }
-    sws_scale(scaler_, source->data, source->linesize, 0, source->height, planes, picture->linesize);
+    target->width = place.target.width;
+    target->height = place.target.height;
+    const int scaled = sws_scale_frame(scaler_, target, source);
+    av_frame_free(&target);
+    if (scaled < 0) {
+        error = "cannot scale the picture (" + ffmpegError(scaled) + ")";
+        return false;
+    }
     heldScaled_ = true;
     return true;
+}
+
+// A scaler for this geometry, on as many threads as the machine has (the
+// scaling of a large source is the conversion's longest single step).
+bool VideoConversion::scaler(int width, int height, AVPixelFormat format, int targetWidth, int targetHeight) {
+    const ScalerShape shape{width, height, format, targetWidth, targetHeight};
+    if (scaler_ && shape == scalerShape_) return true;
+    sws_freeContext(scaler_);
+    scaler_ = sws_alloc_context();
+    scalerShape_ = shape;
+    return scaler_ && av_opt_set_int(scaler_, "srcw", width, 0) >= 0 && av_opt_set_int(scaler_, "srch", height, 0) >= 0 &&
+           av_opt_set_int(scaler_, "src_format", format, 0) >= 0 &&
+           av_opt_set_int(scaler_, "dstw", targetWidth, 0) >= 0 &&
+           av_opt_set_int(scaler_, "dsth", targetHeight, 0) >= 0 &&
+           av_opt_set_int(scaler_, "dst_format", AV_PIX_FMT_YUV420P, 0) >= 0 &&
+           av_opt_set_int(scaler_, "sws_flags", SWS_BICUBIC, 0) >= 0 && av_opt_set_int(scaler_, "threads", 0, 0) >= 0 &&
+           sws_init_context(scaler_, nullptr, nullptr) >= 0;
 }
 
 bool VideoConversion::writePackets(std::string& error) {

@@ -58,6 +58,7 @@ private:
     bool take(AVFrame* frame, std::string& error);
     bool writeSlotsBefore(double seconds, std::string& error);
     bool scaleHeld(std::string& error);
+    bool scaler(int width, int height, AVPixelFormat format, int targetWidth, int targetHeight);
     bool writePackets(std::string& error);
 
     std::unique_ptr<StreamDecoder> decoder_;
@@ -66,6 +67,10 @@ private:
     mediagen::AviWriter writer_;
     int stream_ = -1;
     SwsContext* scaler_ = nullptr;
+    struct ScalerShape {
+        int width = 0, height = 0, format = -1, targetWidth = 0, targetHeight = 0;
+        bool operator==(const ScalerShape&) const = default;
+    } scalerShape_;
     Fit fit_ = Fit::Pad;
     AVRational timeBase_{1, 1};
     double step_ = 0;          // a source picture's duration, seconds
