@@ -12,10 +12,60 @@ namespace setup {
 namespace {
 
 constexpr size_t silencePiece = 4096;  // stereo frames per piece of silence
+// Packets and steps that may wait for the sound's thread: a few seconds of sound.
+constexpr size_t queuedTasks = 256;
 
 }  // namespace
 
-SoundConversion::~SoundConversion() { swr_free(&resampler_); }
+SoundConversion::SoundConversion() : worker_(queuedTasks) {}
+
+SoundConversion::~SoundConversion() {
+    std::string ignored;
+    worker_.wait(ignored);
+    swr_free(&resampler_);
+}
+
+bool SoundConversion::decodeFrom(const AVStream* stream, bool keepOffset, std::string& error) {
+    return worker_.wait(error) && openDecoder(stream, keepOffset, error);
+}
+
+bool SoundConversion::again(std::string& error) {
+    if (!worker_.wait(error)) return false;
+    restart();
+    return true;
+}
+
+bool SoundConversion::startFrom(double seconds, std::string& error) {
+    return worker_.post(
+        [this, seconds](std::string&) {
+            start_ = seconds;
+            waitForStart_ = false;
+            return true;
+        },
+        error);
+}
+
+bool SoundConversion::add(const AVPacket* packet, std::string& error) {
+    std::shared_ptr<AVPacket> copy;
+    if (packet) {
+        copy.reset(av_packet_clone(packet), [](AVPacket* p) { av_packet_free(&p); });
+        if (!copy) {
+            error = "out of memory";
+            return false;
+        }
+    }
+    return worker_.post([this, copy](std::string& failure) { return decode(copy.get(), failure); }, error);
+}
+
+bool SoundConversion::release(double seconds, std::string& error) {
+    return worker_.post([this, seconds](std::string& failure) { return releaseUpTo(seconds, failure); }, error);
+}
+
+bool SoundConversion::endAt(double seconds, std::string& error) {
+    return worker_.post([this, seconds](std::string& failure) { return padOrCut(seconds, failure); }, error);
+}
+
+bool SoundConversion::wait(std::string& error) { return worker_.wait(error); }
 
 bool SoundConversion::open(const std::string& outPath, std::string& error) {
     if (!encoder_.open(mediagen::AudioCodec::Mp3, soundRate, 2)) {
@@ -29,16 +79,16 @@ bool SoundConversion::open(const std::string& outPath, std::string& error) {
     return true;
 }
 
-bool SoundConversion::decodeFrom(const AVStream* stream, bool keepOffset, std::string& error) {
+bool SoundConversion::openDecoder(const AVStream* stream, bool keepOffset, std::string& error) {
     timeBase_ = stream->time_base;
     waitForStart_ = keepOffset;
     swr_free(&resampler_);
     decoder_ = std::make_unique<StreamDecoder>();
-    again();
+    restart();
     return decoder_->open(stream, 1, error);
 }
 
-void SoundConversion::again() {
+void SoundConversion::restart() {
     if (decoder_->context()) avcodec_flush_buffers(decoder_->context());
     waiting_.clear();
     silenceAhead_ = 0;
@@ -46,12 +96,7 @@ void SoundConversion::again() {
     dropAhead_ = 0;
 }
 
-void SoundConversion::startFrom(double seconds) {
-    start_ = seconds;
-    waitForStart_ = false;
-}
-
-bool SoundConversion::add(const AVPacket* packet, std::string& error) {
+bool SoundConversion::decode(const AVPacket* packet, std::string& error) {
     bool ok = true;
     const bool decoded = decoder_->decode(packet, [&](AVFrame* frame) { return ok = take(frame, error); });
     if (!decoded && ok) error = "the sound cannot be decoded";
@@ -119,7 +164,7 @@ void SoundConversion::place() {
     dropAhead_ = -offset - cut;
 }
 
-bool SoundConversion::release(double seconds, std::string& error) {
+bool SoundConversion::releaseUpTo(double seconds, std::string& error) {
     if (!placed_ && !waitForStart_ && sawFirst_) place();
     if (!placed_ && sawFirst_) return true;
     auto room = static_cast<int64_t>(std::llround(seconds * soundRate)) - encoder_.framesIn();
@@ -134,16 +179,17 @@ bool SoundConversion::release(double seconds, std::string& error) {
     return true;
 }
 
-bool SoundConversion::endAt(double seconds, std::string& error) {
+bool SoundConversion::padOrCut(double seconds, std::string& error) {
     if (!placed_) place();
     const int64_t length = std::llround(seconds * soundRate);
-    if (!release(seconds, error) || !encodeSilence(length - encoder_.framesIn(), error)) return false;
+    if (!releaseUpTo(seconds, error) || !encodeSilence(length - encoder_.framesIn(), error)) return false;
     waiting_.clear();
     silenceAhead_ = dropAhead_ = 0;
     return true;
 }
 
 bool SoundConversion::finish(std::string& error) {
+    if (!worker_.wait(error)) return false;
     if (encoder_.framesIn() == 0 && !encodeSilence(1, error)) return false;
     if (!encoder_.finish(packets_) || !writePackets(error) || !writer_.finish()) {
         if (error.empty()) error = "cannot finish the converted sound";
@@ -168,6 +214,7 @@ bool SoundConversion::encode(const float* stereo, size_t frames, std::string& er
         error = "the MP3 encoder failed";
         return false;
     }
+    framesDone_ = encoder_.framesIn();
     return writePackets(error);
 }
 

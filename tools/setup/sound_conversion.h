@@ -9,8 +9,13 @@
 // start before the picture cut), which is known only once the picture is;
 // and sound past the track's length is left out. What waits is the sound
 // ahead of the conversion's point, as much as the file interleaves.
+//
+// The decoding, resampling and encoding run on a thread of their own
+// (task_worker.h), beside the pictures': the calls post their work, in
+// order, and an error shows at a later call or at a wait.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +24,7 @@
 #include "mediagen/audio_encoder.h"
 #include "mediagen/avi_writer.h"
 #include "stream_decoder.h"
+#include "task_worker.h"
 
 struct SwrContext;
 
@@ -28,32 +34,43 @@ constexpr int soundRate = 44100;
 
 class SoundConversion {
 public:
+    SoundConversion();
     ~SoundConversion();
+    SoundConversion(const SoundConversion&) = delete;
+    SoundConversion& operator=(const SoundConversion&) = delete;
+
     // Opens the encoder and the output file.
     bool open(const std::string& outPath, std::string& error);
     // A pass of this stream's sound begins where the track is now, with
     // its first sample; or, keepOffset, as far after the time startFrom
     // gives (on the stream's clock) as its first sample lies, which waits
-    // until then.
+    // until then. Waits for what was posted before.
     bool decodeFrom(const AVStream* stream, bool keepOffset, std::string& error);
-    void startFrom(double seconds);
+    bool startFrom(double seconds, std::string& error);
     // The same stream again from its start (decodeFrom's stream, seeked
     // back), after the track has been released to its end.
-    void again();
-    // One packet of the stream; null drains the decoder.
+    bool again(std::string& error);
+    // One packet of the stream (copied); null drains the decoder.
     bool add(const AVPacket* packet, std::string& error);
     // Encodes the sound placed before `seconds` of the track.
     bool release(double seconds, std::string& error);
     // Brings the track to `seconds`: silence after the sound, what waits
     // past it left out. The next pass begins there.
     bool endAt(double seconds, std::string& error);
+    // Until all that was posted is done.
+    bool wait(std::string& error);
     // Closes the file.
     bool finish(std::string& error);
 
-    // Seconds of the track encoded so far.
-    double secondsDone() const { return static_cast<double>(encoder_.framesIn()) / soundRate; }
+    // Seconds of the track encoded so far (as far as the sound's thread is).
+    double secondsDone() const { return static_cast<double>(framesDone_.load()) / soundRate; }
 
 private:
+    bool openDecoder(const AVStream* stream, bool keepOffset, std::string& error);
+    void restart();
+    bool decode(const AVPacket* packet, std::string& error);
+    bool releaseUpTo(double seconds, std::string& error);
+    bool padOrCut(double seconds, std::string& error);
     bool take(const AVFrame* frame, std::string& error);
     bool convert(const uint8_t** input, int frames, std::string& error);
     void place();
@@ -62,6 +79,7 @@ private:
     bool encodeSilence(int64_t frames, std::string& error);
     bool writePackets(std::string& error);
 
+    // Below, what the sound's thread works on between the waits.
     std::unique_ptr<StreamDecoder> decoder_;
     AVRational timeBase_{1, 1};
     SwrContext* resampler_ = nullptr;
@@ -78,6 +96,8 @@ private:
     std::vector<float> waiting_;  // stereo, decoded and not yet encoded
     std::vector<float> samples_;
     std::vector<mediagen::EncodedPacket> packets_;
+    std::atomic<int64_t> framesDone_{0};
+    TaskWorker worker_;  // last: its thread ends before the rest goes
 };
 
 }  // namespace setup

@@ -122,9 +122,8 @@ Made convertVideo(const std::string& path, double declared, bool separateSound, 
     // as far as they are converted.
     const double at = pictures.sourceStart();
     const auto ownSoundUpToPictures = [&] {
-        if (!pictures.started()) return true;
-        track.startFrom(pictures.origin());
-        return track.release(at + pictures.secondsDone(), why);
+        return !pictures.started() ||
+               (track.startFrom(pictures.origin(), why) && track.release(at + pictures.secondsDone(), why));
     };
     const Made read = converting.readAll(
         video,
@@ -162,14 +161,14 @@ Made repeatSound(MediaInput& sound, SoundConversion& track, Converting& converti
             sound, [&](const AVPacket* packet) { return track.add(packet, why) && track.release(seconds, why); },
             [&] { return track.secondsDone(); }, soundWeight, before, full);
         if (read != Made::Done) return read;
-        if (!track.add(nullptr, why) || !track.release(seconds, why)) return Made::Failed;
+        if (!track.add(nullptr, why) || !track.release(seconds, why) || !track.wait(why)) return Made::Failed;
         // A pass that gave no sound, or a file that cannot go back, ends
         // the sound: silence fills the rest.
         if (full() || track.secondsDone() <= passBegan ||
             av_seek_frame(sound.format(), sound.audioStream(), stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time,
                           AVSEEK_FLAG_BACKWARD) < 0)
             return Made::Done;
-        track.again();
+        if (!track.again(why)) return Made::Failed;
     }
 }
 

@@ -14,6 +14,8 @@ namespace setup {
 
 namespace {
 
+// Pictures that may wait for the encoder's thread.
+constexpr size_t queuedPictures = 8;
 // Half a microsecond: a picture exactly on a frame's time is that frame's.
 constexpr double timeSlack = 5e-7;
 
@@ -52,6 +54,8 @@ VideoConversion::~VideoConversion() {
     av_frame_free(&held_);
     sws_freeContext(scaler_);
 }
+
+VideoConversion::VideoConversion() : encoding_(queuedPictures) {}
 
 bool VideoConversion::open(Fit fit, const std::string& outPath, std::string& error) {
     fit_ = fit;
@@ -119,15 +123,24 @@ bool VideoConversion::take(AVFrame* frame, std::string& error) {
 bool VideoConversion::writeSlotsBefore(double seconds, std::string& error) {
     while (static_cast<double>(slots_ - sourceSlot_) / framesPerSecond < seconds - timeSlack) {
         if (!heldScaled_ && !scaleHeld(error)) return false;
-        if (!encoder_.encode(false, packets_) || !writePackets(error)) return false;
+        if (!encoding_.post([this, picture = scaled_](std::string& failure) { return encode(*picture, failure); },
+                            error))
+            return false;
         ++slots_;
     }
     return true;
 }
 
 bool VideoConversion::scaleHeld(std::string& error) {
-    AVFrame* picture = encoder_.picture();
-    if (av_frame_make_writable(picture) < 0) {
+    // A picture of its own: the encoder's thread may still be on the last.
+    scaled_.reset(av_frame_alloc(), [](AVFrame* frame) { av_frame_free(&frame); });
+    AVFrame* picture = scaled_.get();
+    if (picture) {
+        picture->format = AV_PIX_FMT_YUV420P;
+        picture->width = frameWidth;
+        picture->height = frameHeight;
+    }
+    if (!picture || av_frame_get_buffer(picture, 0) < 0) {
         error = "out of memory";
         return false;
     }
@@ -149,8 +162,8 @@ bool VideoConversion::scaleHeld(std::string& error) {
         return false;
     }
     if (place.target.width != frameWidth || place.target.height != frameHeight) paintBlack(picture);
-    // The target: the placed part of the encoder's picture, as a frame of
-    // its own sharing the picture's buffers.
+    // The target: the placed part of the picture, as a frame of its own
+    // sharing the picture's buffers.
     AVFrame* target = av_frame_alloc();
     if (!target || av_frame_ref(target, picture) < 0) {
         av_frame_free(&target);
@@ -191,6 +204,20 @@ bool VideoConversion::scaler(int width, int height, AVPixelFormat format, int ta
            sws_init_context(scaler_, nullptr, nullptr) >= 0;
 }
 
+// On the encoder's thread.
+bool VideoConversion::encode(const AVFrame& scaled, std::string& error) {
+    AVFrame* picture = encoder_.picture();
+    if (av_frame_make_writable(picture) < 0 || av_frame_copy(picture, &scaled) < 0) {
+        error = "out of memory";
+        return false;
+    }
+    if (!encoder_.encode(false, packets_)) {
+        error = "the MPEG-4 encoder failed";
+        return false;
+    }
+    return writePackets(error);
+}
+
 bool VideoConversion::writePackets(std::string& error) {
     for (const mediagen::EncodedPacket& packet : packets_)
         if (!writer_.write(stream_, packet)) {
@@ -211,11 +238,12 @@ bool VideoConversion::end(std::string& error) {
 }
 
 bool VideoConversion::finish(std::string& error) {
-    if (!encoder_.encode(true, packets_) || !writePackets(error) || !writer_.finish()) {
-        if (error.empty()) error = "cannot finish the converted video";
+    const auto drain = [this](std::string& failure) {
+        if (encoder_.encode(true, packets_) && writePackets(failure) && writer_.finish()) return true;
+        if (failure.empty()) failure = "cannot finish the converted video";
         return false;
-    }
-    return true;
+    };
+    return encoding_.post(drain, error) && encoding_.wait(error);
 }
 
 }  // namespace setup

@@ -11,7 +11,9 @@
 // A picture's time is its stamp, taken as on the source's frame grid when
 // it lies within one tick of the time base of it (the container rounded it).
 // Decoded pictures are taken one at a time: memory does not grow with the
-// video's length.
+// video's length. The decoding (on the decoder's frame threads), filtering
+// and scaling (on slice threads) feed the encoding, which runs on a thread
+// of its own (task_worker.h) a few pictures behind.
 #pragma once
 
 #include <memory>
@@ -22,6 +24,7 @@
 #include "picture_filter.h"
 #include "picture_fit.h"
 #include "stream_decoder.h"
+#include "task_worker.h"
 
 struct SwsContext;
 
@@ -32,7 +35,10 @@ constexpr int videoBitRate = 3000000;  // as the demo's video
 
 class VideoConversion {
 public:
+    VideoConversion();
     ~VideoConversion();
+    VideoConversion(const VideoConversion&) = delete;
+    VideoConversion& operator=(const VideoConversion&) = delete;
     // Opens the encoder and the output file.
     bool open(Fit fit, const std::string& outPath, std::string& error);
     // Begins the next source: its frames follow those written.
@@ -41,7 +47,7 @@ public:
     bool add(const AVPacket* packet, std::string& error);
     // Writes the source's frames up to the end of its last picture.
     bool end(std::string& error);
-    // Closes the file.
+    // Closes the file, once the encoder's thread has written every frame.
     bool finish(std::string& error);
 
     // Seconds of the source converted so far.
@@ -59,13 +65,16 @@ private:
     bool writeSlotsBefore(double seconds, std::string& error);
     bool scaleHeld(std::string& error);
     bool scaler(int width, int height, AVPixelFormat format, int targetWidth, int targetHeight);
+    bool encode(const AVFrame& scaled, std::string& error);
     bool writePackets(std::string& error);
 
     std::unique_ptr<StreamDecoder> decoder_;
     std::unique_ptr<PictureFilter> filter_;
+    // The encoder's thread's, between open and finish's wait.
     mediagen::VideoEncoder encoder_;
     mediagen::AviWriter writer_;
     int stream_ = -1;
+    std::vector<mediagen::EncodedPacket> packets_;
     SwsContext* scaler_ = nullptr;
     struct ScalerShape {
         int width = 0, height = 0, format = -1, targetWidth = 0, targetHeight = 0;
@@ -81,7 +90,8 @@ private:
     double lastTime_ = -1;     // the held picture's time
     int64_t slots_ = 0;        // output frames written
     int64_t sourceSlot_ = 0;   // the source's first output frame
-    std::vector<mediagen::EncodedPacket> packets_;
+    std::shared_ptr<AVFrame> scaled_;  // the held picture, scaled and placed
+    TaskWorker encoding_;  // last: its thread ends before the rest goes
 };
 
 }  // namespace setup
