@@ -1,9 +1,10 @@
 // A decoded source picture made into what a player shows: deinterlaced
-// when it is marked interlaced (bwdif, the picture of its first field),
-// turned as the stream's display matrix says (a phone's portrait clip is
-// stored as a landscape frame and a rotation). The filters are FFmpeg's (libavfilter),
-// built for the first picture's size and format; with nothing to do a
-// picture passes through untouched.
+// when it is marked interlaced (bwdif, a picture for each frame), an HDR
+// one (PQ or HLG) tone mapped to SDR, and turned as the stream's display
+// matrix says (a phone's portrait clip is stored as a landscape frame and a
+// rotation). The filters are FFmpeg's (libavfilter), chosen for the first
+// picture and built for its size and format; with nothing to do a picture
+// passes through untouched.
 //
 // Pictures keep their time (pts, in the stream's time base; the caller sets
 // it before add). A filter may hold a picture back until the next one comes:
@@ -33,10 +34,9 @@ public:
     // (error left as it set it) or a filter fails.
     bool add(AVFrame* picture, const std::function<bool(AVFrame*)>& filtered, std::string& error);
 
+private:
     // The filter chain for this picture (FFmpeg's syntax; empty for none).
     std::string chainFor(const AVFrame* picture) const;
-
-private:
     bool build(const AVFrame* picture, const std::string& chain, std::string& error);
     bool drain(const std::function<bool(AVFrame*)>& filtered, std::string& error);
 
