@@ -39,7 +39,7 @@ bool SoundConversion::startFrom(double seconds, std::string& error) {
     return worker_.post(
         [this, seconds](std::string&) {
             start_ = seconds;
-            waitForStart_ = false;
+            startGiven_ = true;
             return true;
         },
         error);
@@ -81,7 +81,8 @@ bool SoundConversion::open(const std::string& outPath, std::string& error) {
 
 bool SoundConversion::openDecoder(const AVStream* stream, bool keepOffset, std::string& error) {
     timeBase_ = stream->time_base;
-    waitForStart_ = keepOffset;
+    keepOffset_ = keepOffset;
+    startGiven_ = false;
     swr_free(&resampler_);
     decoder_ = std::make_unique<StreamDecoder>();
     restart();
@@ -109,7 +110,7 @@ bool SoundConversion::take(const AVFrame* frame, std::string& error) {
         sawFirst_ = true;
         const int64_t stamp = frame->best_effort_timestamp;
         firstTime_ = stamp == AV_NOPTS_VALUE ? start_ : stamp * av_q2d(timeBase_);
-        if (!waitForStart_) start_ = firstTime_;
+        if (!keepOffset_) start_ = firstTime_;
     }
     if (!resampler_) {
         AVChannelLayout stereo{};
@@ -144,7 +145,7 @@ bool SoundConversion::convert(const uint8_t** input, int frames, std::string& er
 }
 
 void SoundConversion::append(const float* stereo, size_t frames) {
-    if (!placed_ && !waitForStart_ && sawFirst_) place();
+    if (!placed_ && sawFirst_ && (!keepOffset_ || startGiven_)) place();
     const size_t cut = std::min(frames, static_cast<size_t>(dropAhead_));
     dropAhead_ -= static_cast<int64_t>(cut);
     waiting_.insert(waiting_.end(), stereo + 2 * cut, stereo + 2 * frames);
@@ -165,7 +166,7 @@ void SoundConversion::place() {
 }
 
 bool SoundConversion::releaseUpTo(double seconds, std::string& error) {
-    if (!placed_ && !waitForStart_ && sawFirst_) place();
+    if (!placed_ && sawFirst_ && (!keepOffset_ || startGiven_)) place();
     if (!placed_ && sawFirst_) return true;
     auto room = static_cast<int64_t>(std::llround(seconds * soundRate)) - encoder_.framesIn();
     const int64_t quiet = std::clamp<int64_t>(silenceAhead_, 0, std::max<int64_t>(room, 0));

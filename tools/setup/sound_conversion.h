@@ -43,8 +43,9 @@ public:
     bool open(const std::string& outPath, std::string& error);
     // A pass of this stream's sound begins where the track is now, with
     // its first sample; or, keepOffset, as far after the time startFrom
-    // gives (on the stream's clock) as its first sample lies, which waits
-    // until then. Waits for what was posted before.
+    // gives (on the stream's clock, before or after the first sample comes)
+    // as its first sample lies, the sound waiting until then. Waits for
+    // what was posted before.
     bool decodeFrom(const AVStream* stream, bool keepOffset, std::string& error);
     bool startFrom(double seconds, std::string& error);
     // The same stream again from its start (decodeFrom's stream, seeked
@@ -88,7 +89,8 @@ private:
     int stream_ = -1;
     double firstTime_ = 0;        // the pass's first sample's time on its stream's clock
     bool sawFirst_ = false;
-    bool waitForStart_ = false;   // startFrom is to come
+    bool keepOffset_ = false;     // the pass is placed from startFrom's time
+    bool startGiven_ = false;
     double start_ = 0;            // the offsets' zero
     bool placed_ = false;         // the waiting sound's place in the track is known
     int64_t silenceAhead_ = 0;    // frames of silence before the waiting sound

@@ -118,12 +118,21 @@ Made convertVideo(const std::string& path, double declared, bool separateSound, 
     if (!pictures.begin(video.format()->streams[video.videoStream()], why)) return failed(path, why, error);
     if (ownSound && !track.decodeFrom(video.format()->streams[video.audioStream()], true, why))
         return failed(path, "its sound: " + why, error);
-    // The file's own sound keeps its place beside the pictures, released
-    // as far as they are converted.
+    // The file's own sound keeps its place beside the pictures: its offset
+    // counts from the video stream's start (else from the first picture),
+    // and it is released as far as the pictures are converted, or as far
+    // as any video that is not refused as cut short lasts (so that a file
+    // whose sound comes long before its pictures does not keep it all).
     const double at = pictures.sourceStart();
+    const AVStream* pictureStream = video.format()->streams[video.videoStream()];
+    const bool startKnown = pictureStream->start_time != AV_NOPTS_VALUE;
+    if (ownSound && startKnown && !track.startFrom(pictureStream->start_time * av_q2d(pictureStream->time_base), why))
+        return failed(path, why, error);
+    const double surelyLasts = std::max(declared * cutShare - cutSlackSeconds, 0.0);
     const auto ownSoundUpToPictures = [&] {
-        return !pictures.started() ||
-               (track.startFrom(pictures.origin(), why) && track.release(at + pictures.secondsDone(), why));
+        if (!startKnown && !pictures.started()) return true;
+        if (!startKnown && !track.startFrom(pictures.origin(), why)) return false;
+        return track.release(at + std::max(pictures.secondsDone(), surelyLasts), why);
     };
     const Made read = converting.readAll(
         video,
