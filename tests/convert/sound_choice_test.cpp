@@ -88,9 +88,15 @@ TEST(SoundChoice, TheDefaultStreamIsHeard) {
 struct LateCase {
     const char* name;
     const char* file;
+    double seconds;   // of the pictures
+    bool soundFirst;  // the file holds all its sound before its pictures
 };
 
-const LateCase lateCases[] = {{"Matroska", "late.mkv"}, {"Mp4", "late.mp4"}};
+const LateCase lateCases[] = {
+    {"Matroska", "late.mkv", 4, false},
+    {"Mp4", "late.mp4", 4, false},
+    {"MatroskaWithTheSoundFirst", "late.mkv", 14, true},
+};
 
 void PrintTo(const LateCase& c, std::ostream* out) { *out << c.name; }
 
@@ -100,8 +106,9 @@ class LateSound : public ::testing::TestWithParam<LateCase> {};
 // at its start.
 TEST_P(LateSound, KeepsItsOffsetFromThePicture) {
     ConversionFixture setup;
-    SourceVideo v = toneVideo(4, 2);
+    SourceVideo v = toneVideo(GetParam().seconds, GetParam().seconds - 2);
     v.audioDelay = 2;
+    v.soundFirst = GetParam().soundFirst;
     const std::string source = setup.root + "/" + GetParam().file;
     ASSERT_TRUE(writeSourceVideo(source, v));
     const SetupRun run = setup.run("--video '" + source + "'");

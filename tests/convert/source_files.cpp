@@ -29,6 +29,7 @@ struct Output {
         AVStream* stream = nullptr;
     };
     std::vector<Stream> streams;
+    bool interleave = true;
     ~Output() {
         for (Stream& s : streams) avcodec_free_context(&s.codec);
         if (format && format->pb) avio_closep(&format->pb);
@@ -64,7 +65,8 @@ struct Output {
         while (avcodec_receive_packet(s.codec, packet) >= 0) {
             av_packet_rescale_ts(packet, s.codec->time_base, s.stream->time_base);
             packet->stream_index = s.stream->index;
-            if (av_interleaved_write_frame(format, packet) < 0) return false;
+            if ((interleave ? av_interleaved_write_frame(format, packet) : av_write_frame(format, packet)) < 0)
+                return false;
         }
         return true;
     }
@@ -185,6 +187,8 @@ bool writeSourceVideo(const std::string& path, const SourceVideo& v) {
         return (audio < 0 || writeTone(out, audio, v.toneHz, soundAt, until)) &&
                (second < 0 || writeTone(out, second, v.secondToneHz, secondAt, until));
     };
+    out.interleave = !v.soundFirst;
+    if (v.soundFirst) ok = ok && writeSound(soundUntil);
     for (int i = 0; ok && i < frames; ++i) {
         ok = av_frame_make_writable(picture) >= 0;
         paint(picture, v, i);

@@ -20,6 +20,7 @@ struct SourceVideo {
     double audioDelay = 0;     // seconds from the first picture to the first sound
     double audioSeconds = -1;  // the sound's length; below 0, the pictures'
     double secondToneHz = 0;   // above 0: a second sound stream of this tone, marked default
+    bool soundFirst = false;   // all the sound written before the pictures, not interleaved
 };
 
 struct SourceSound {

@@ -119,19 +119,18 @@ Made convertVideo(const std::string& path, double declared, bool separateSound, 
     if (ownSound && !track.decodeFrom(video.format()->streams[video.audioStream()], true, why))
         return failed(path, "its sound: " + why, error);
     // The file's own sound keeps its place beside the pictures: its offset
-    // counts from the video stream's start (else from the first picture),
-    // and it is released as far as the pictures are converted, or as far
-    // as any video that is not refused as cut short lasts (so that a file
-    // whose sound comes long before its pictures does not keep it all).
+    // counts from the first picture (a demuxer that has not reached the
+    // pictures may guess their start wrong), and once that is known it is
+    // released as far as the pictures are converted, or as far as any video
+    // that is not refused as cut short lasts. What waits is the sound the
+    // file holds ahead of its pictures.
     const double at = pictures.sourceStart();
-    const AVStream* pictureStream = video.format()->streams[video.videoStream()];
-    const bool startKnown = pictureStream->start_time != AV_NOPTS_VALUE;
-    if (ownSound && startKnown && !track.startFrom(pictureStream->start_time * av_q2d(pictureStream->time_base), why))
-        return failed(path, why, error);
     const double surelyLasts = std::max(declared * cutShare - cutSlackSeconds, 0.0);
+    bool startGiven = false;
     const auto ownSoundUpToPictures = [&] {
-        if (!startKnown && !pictures.started()) return true;
-        if (!startKnown && !track.startFrom(pictures.origin(), why)) return false;
+        if (!pictures.started()) return true;
+        if (!startGiven && !track.startFrom(pictures.origin(), why)) return false;
+        startGiven = true;
         return track.release(at + std::max(pictures.secondsDone(), surelyLasts), why);
     };
     const Made read = converting.readAll(
