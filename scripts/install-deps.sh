@@ -19,7 +19,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev
   libsdl2-dev libx11-dev libxext-dev libxss-dev libxtst-dev libxrandr-dev libxinerama-dev libdbus-1-dev
-  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
+  libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libswresample-dev libavutil-dev
   libfreetype-dev fonts-liberation
   xfonts-base
   xvfb xdotool x11-utils x11-xserver-utils imagemagick xdg-utils python3

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "mediagen/ffmpeg.h"
 #include "mediagen/frame_pattern.h"
 #include "registry/registry.h"
 #include "resources/product.h"
@@ -131,4 +132,56 @@ double dominantFrequency(const std::vector<int16_t>& stereo, int rate) {
         if (power > bestPower) bestPower = power, best = hz;
     }
     return best;
+}
+
+std::vector<float> decodedSoundLeft(const std::string& path) {
+    std::vector<float> left;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return left;
+    avformat_find_stream_info(format, nullptr);
+    const int index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    const AVCodec* codec = index < 0 ? nullptr : avcodec_find_decoder(format->streams[index]->codecpar->codec_id);
+    AVCodecContext* decoder = codec ? avcodec_alloc_context3(codec) : nullptr;
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    auto receive = [&] {
+        while (avcodec_receive_frame(decoder, frame) >= 0) {
+            for (int i = 0; i < frame->nb_samples; ++i) {
+                if (frame->format == AV_SAMPLE_FMT_FLTP) left.push_back(reinterpret_cast<float*>(frame->data[0])[i]);
+                else if (frame->format == AV_SAMPLE_FMT_S16P) left.push_back(reinterpret_cast<int16_t*>(frame->data[0])[i] / 32768.0f);
+                else if (frame->format == AV_SAMPLE_FMT_S16)
+                    left.push_back(reinterpret_cast<int16_t*>(frame->data[0])[2 * i] / 32768.0f);
+                else left.push_back(reinterpret_cast<float*>(frame->data[0])[2 * i]);
+            }
+        }
+    };
+    if (decoder && avcodec_parameters_to_context(decoder, format->streams[index]->codecpar) >= 0 &&
+        avcodec_open2(decoder, codec, nullptr) >= 0) {
+        while (av_read_frame(format, packet) >= 0) {
+            if (packet->stream_index == index && avcodec_send_packet(decoder, packet) >= 0) receive();
+            av_packet_unref(packet);
+        }
+        avcodec_send_packet(decoder, nullptr);
+        receive();
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&decoder);
+    avformat_close_input(&format);
+    return left;
+}
+
+int64_t videoFrameCount(const std::string& path) {
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return -1;
+    avformat_find_stream_info(format, nullptr);
+    AVPacket* packet = av_packet_alloc();
+    int64_t count = 0;
+    while (av_read_frame(format, packet) >= 0) {
+        count += format->streams[packet->stream_index]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&format);
+    return count;
 }

@@ -7,6 +7,8 @@
 //   Played played = playInstalledMedia(setup.installedMedia(), 40);
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -58,3 +60,20 @@ double patternError(const platform::sim::CapturedFrame& frame, int number, int x
 
 // The strongest frequency of the stereo samples' left channel, in Hz, to 1 Hz.
 double dominantFrequency(const std::vector<int16_t>& stereo, int rate);
+
+// The left channel of a media file's first sound stream, decoded (-1..1).
+std::vector<float> decodedSoundLeft(const std::string& path);
+// The number of pictures in a media file's video streams.
+int64_t videoFrameCount(const std::string& path);
+
+// The loudest sample's size, as a share of `full`, between `from` and `to`
+// seconds of interleaved samples.
+template <typename Sample>
+double peakBetween(const std::vector<Sample>& samples, int channels, int rate, double from, double to, double full) {
+    const size_t frames = samples.size() / channels;
+    const size_t a = std::min(frames, static_cast<size_t>(from * rate)), b = std::min(frames, static_cast<size_t>(to * rate));
+    double peak = 0;
+    for (size_t i = a; i < b; ++i)
+        peak = std::max(peak, std::abs(static_cast<double>(samples[i * channels])) / full);
+    return peak;
+}

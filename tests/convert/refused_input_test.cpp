@@ -40,6 +40,9 @@ protected:
         cutInHalf(at("good.mp4"), at("cut.mp4"));
         cutInHalf(at("good.mkv"), at("cut.mkv"));
         fs::create_directories(at("holiday"));
+        fs::create_directories(at("mixed"));
+        fs::copy_file(at("good.mp4"), at("mixed/1.mp4"));
+        fs::copy_file(at("notes.txt"), at("mixed/2.txt"));
     }
     std::string at(const std::string& name) { return setup.root + "/" + name; }
 
@@ -54,6 +57,8 @@ TEST_F(RefusedInput, EachIsNamedWithItsReasonAndChangesNothing) {
     } cases[] = {
         {"--video '" + at("missing.mp4") + "'", at("missing.mp4"), "no such file"},
         {"--video '" + at("holiday") + "'", at("holiday"), "folder"},
+        {"--video '" + at("mixed") + "'", at("mixed/2.txt"), "not a media file"},
+        {"--video '" + at("good.mp4") + "' --video '" + at("cut.mkv") + "'", at("cut.mkv"), "cut short"},
         {"--video '" + at("notes.txt") + "'", at("notes.txt"), "not a media file"},
         {"--video '" + at("tone.flac") + "'", at("tone.flac"), "no video stream"},
         {"--video '" + at("empty.mp4") + "'", at("empty.mp4"), "empty"},

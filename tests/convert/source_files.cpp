@@ -1,12 +1,18 @@
 #include "convert/source_files.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <vector>
 
 #include "mediagen/ffmpeg.h"
+
+extern "C" {
+#include <libavutil/display.h>
+}
 #include "mediagen/frame_pattern.h"
 
 namespace {
@@ -23,6 +29,7 @@ struct Output {
         AVStream* stream = nullptr;
     };
     std::vector<Stream> streams;
+    bool interleave = true;
     ~Output() {
         for (Stream& s : streams) avcodec_free_context(&s.codec);
         if (format && format->pb) avio_closep(&format->pb);
@@ -58,7 +65,8 @@ struct Output {
         while (avcodec_receive_packet(s.codec, packet) >= 0) {
             av_packet_rescale_ts(packet, s.codec->time_base, s.stream->time_base);
             packet->stream_index = s.stream->index;
-            if (av_interleaved_write_frame(format, packet) < 0) return false;
+            if ((interleave ? av_interleaved_write_frame(format, packet) : av_write_frame(format, packet)) < 0)
+                return false;
         }
         return true;
     }
@@ -149,24 +157,46 @@ bool writeSourceVideo(const std::string& path, const SourceVideo& v) {
         av_opt_set(c->priv_data, "deadline", "realtime", 0);
         av_opt_set(c->priv_data, "cpu-used", "8", 0);
     });
+    if (video >= 0 && v.rotation != 0) {
+        uint8_t* matrix = av_stream_new_side_data(out.streams[video].stream, AV_PKT_DATA_DISPLAYMATRIX, 9 * 4);
+        if (!matrix) return false;
+        // The setter takes the angle clockwise; the matrix reads back counter-clockwise.
+        av_display_rotation_set(reinterpret_cast<int32_t*>(matrix), -v.rotation);
+    }
     const int audio = v.audioEncoder.empty() ? -2 : addTone(out, v.audioEncoder.c_str());
-    if (video < 0 || audio == -1 || !out.start()) return false;
+    const int second = v.audioEncoder.empty() || v.secondToneHz <= 0 ? -2 : addTone(out, v.audioEncoder.c_str());
+    if (video < 0 || audio == -1 || second == -1) return false;
+    if (second >= 0) {
+        out.streams[audio].stream->disposition = 0;
+        out.streams[second].stream->disposition = AV_DISPOSITION_DEFAULT;
+    }
+    if (!out.start()) return false;
     AVFrame* picture = av_frame_alloc();
     picture->format = AV_PIX_FMT_YUV420P;
     picture->width = v.width;
     picture->height = v.height;
     bool ok = av_frame_get_buffer(picture, 0) >= 0;
     const int frames = static_cast<int>(std::lround(v.seconds * v.fps));
-    int64_t soundAt = 0;
+    // Sound stamps count from the first picture.
+    const auto soundFrom = static_cast<int64_t>(std::llround(v.audioDelay * soundRate));
+    const int64_t soundUntil =
+        soundFrom + static_cast<int64_t>(std::llround((v.audioSeconds < 0 ? v.seconds : v.audioSeconds) * soundRate));
+    int64_t soundAt = soundFrom, secondAt = soundFrom;
+    const auto writeSound = [&](int64_t until) {
+        until = std::min(until, soundUntil);
+        return (audio < 0 || writeTone(out, audio, v.toneHz, soundAt, until)) &&
+               (second < 0 || writeTone(out, second, v.secondToneHz, secondAt, until));
+    };
+    out.interleave = !v.soundFirst;
+    if (v.soundFirst) ok = ok && writeSound(soundUntil);
     for (int i = 0; ok && i < frames; ++i) {
         ok = av_frame_make_writable(picture) >= 0;
         paint(picture, v, i);
         picture->pts = i;
-        ok = ok && out.send(video, picture);
-        if (ok && audio >= 0) ok = writeTone(out, audio, v.toneHz, soundAt, (i + 1) * int64_t(soundRate) / v.fps);
+        ok = ok && out.send(video, picture) && writeSound((i + 1) * int64_t(soundRate) / v.fps);
     }
     av_frame_free(&picture);
-    return ok && out.end();
+    return ok && writeSound(soundUntil) && out.end();
 }
 
 bool writeSourceSound(const std::string& path, const SourceSound& s) {
@@ -176,4 +206,66 @@ bool writeSourceSound(const std::string& path, const SourceSound& s) {
     if (audio < 0 || !out.start()) return false;
     int64_t at = 0;
     return writeTone(out, audio, s.toneHz, at, static_cast<int64_t>(s.seconds * soundRate)) && out.end();
+}
+
+bool writeInterlacedVideo(const std::string& path, const InterlacedVideo& v) {
+    constexpr int width = 720, height = 576, fps = 25;
+    Output out;
+    if (!out.open(path)) return false;
+    const int video = out.add("libx264", [&](AVCodecContext* c) {
+        c->width = width;
+        c->height = height;
+        c->pix_fmt = AV_PIX_FMT_YUV420P;
+        c->sample_aspect_ratio = AVRational{1, 1};
+        c->time_base = AVRational{1, fps};
+        c->framerate = AVRational{fps, 1};
+        c->gop_size = fps;
+        c->bit_rate = 4000000;
+        c->field_order = AV_FIELD_TT;
+        c->flags |= AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME;
+        av_opt_set(c->priv_data, "preset", "ultrafast", 0);
+    });
+    if (video < 0 || !out.start()) return false;
+    AVFrame* picture = av_frame_alloc();
+    picture->format = AV_PIX_FMT_YUV420P;
+    picture->width = width;
+    picture->height = height;
+    bool ok = av_frame_get_buffer(picture, 0) >= 0;
+    const int frames = static_cast<int>(std::lround(v.seconds * fps));
+    for (int i = 0; ok && i < frames; ++i) {
+        ok = av_frame_make_writable(picture) >= 0;
+        fill(picture, 0, 0, 0, width, height, 16);
+        fill(picture, 1, 0, 0, width / 2, height / 2, 128);
+        fill(picture, 2, 0, 0, width / 2, height / 2, 128);
+        for (int y = 0; y < height; ++y) {
+            const int field = 2 * i + (y & 1);  // the top field (even rows) first
+            const int x = (40 + field * v.step) % (width - v.barWidth);
+            std::memset(picture->data[0] + static_cast<size_t>(y) * picture->linesize[0] + x, 235, v.barWidth);
+        }
+        picture->interlaced_frame = 1;
+        picture->top_field_first = 1;
+        picture->pts = i;
+        ok = ok && out.send(video, picture);
+    }
+    av_frame_free(&picture);
+    return ok && out.end();
+}
+
+bool writeColourPatches(const std::string& path, const std::string& hdrTransfer) {
+    const std::string patches =
+        "color=c=0xC03030:s=320x240:r=22:d=1,drawbox=x=160:y=0:w=160:h=240:color=0x30B030:t=fill";
+    std::string command = "ffmpeg -v error -nostdin -y -f lavfi -i '" + patches + "' ";
+    if (hdrTransfer.empty()) {
+        command += "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -color_primaries bt709 -color_trc bt709 "
+                   "-colorspace bt709 ";
+    } else {
+        command += "-vf 'zscale=tin=bt709:min=bt709:pin=bt709:t=" + hdrTransfer +
+                   ":p=bt2020:m=bt2020nc:npl=100,format=yuv420p10le' -c:v libx265 -preset ultrafast "
+                   "-x265-params log-level=error -color_primaries bt2020 -color_trc " +
+                   hdrTransfer + " -colorspace bt2020nc ";
+    }
+    command += "'" + path + "'";
+    if (std::system(command.c_str()) == 0) return true;
+    std::fprintf(stderr, "failed: %s\n", command.c_str());
+    return false;
 }

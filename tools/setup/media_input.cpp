@@ -16,6 +16,11 @@ bool isMovingPicture(const AVStream* stream) {
            stream->codecpar->width > 0 && stream->codecpar->height > 0;
 }
 
+bool isSound(const AVStream* stream) {
+    return stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && stream->codecpar->sample_rate > 0 &&
+           stream->codecpar->ch_layout.nb_channels > 0;
+}
+
 // The file itself, before FFmpeg looks at it.
 bool checkFile(const std::string& path, std::string& error) {
     std::error_code failure;
@@ -74,12 +79,16 @@ bool MediaInput::open(const std::string& path, Needs needs, std::string& error) 
         error = path + ": its streams cannot be read (" + ffmpegError(result) + ")";
         return false;
     }
+    // The sound a player picks: the stream marked default, else the first.
+    bool audioIsDefault = false;
     for (unsigned i = 0; i < format_->nb_streams; ++i) {
         const AVStream* stream = format_->streams[i];
         if (video_ < 0 && isMovingPicture(stream)) video_ = static_cast<int>(i);
-        if (audio_ < 0 && stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && stream->codecpar->sample_rate > 0 &&
-            stream->codecpar->ch_layout.nb_channels > 0)
+        const bool isDefault = stream->disposition & AV_DISPOSITION_DEFAULT;
+        if ((audio_ < 0 || (isDefault && !audioIsDefault)) && isSound(stream)) {
             audio_ = static_cast<int>(i);
+            audioIsDefault = isDefault;
+        }
     }
     if (needs == Needs::Video && video_ < 0) {
         error = path + ": has no video stream";

@@ -24,7 +24,8 @@ public:
 
     AVFormatContext* format() { return format_; }
     const std::string& path() const { return path_; }
-    // -1 when the file has none (a cover picture is no video).
+    // -1 when the file has none (a cover picture is no video). The sound
+    // is the stream marked default, else the first.
     int videoStream() const { return video_; }
     int audioStream() const { return audio_; }
     // Seconds, from the container or the streams; 0 when unknown.

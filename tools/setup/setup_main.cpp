@@ -4,8 +4,9 @@
 //
 //   mireval-setup --program PATH --media DIR   install, or repair an install (the folder
 //                                              is checked first)
-//   mireval-setup --program PATH --video FILE [--sound FILE] [--fit pad|crop]
-//                                              install with the user's own video, converted
+//   mireval-setup --program PATH --video FILE|DIR [--video ...] [--sound FILE] [--fit pad|crop]
+//                                              install with the user's own videos, converted
+//                                              into one loop
 //   mireval-setup --print-program              print the installed program's host path
 //   ... --autostart [--starter PATH]           with an install: also the idle starter
 //                                              (PATH, else mireval-starter beside this
@@ -34,7 +35,7 @@ int usage(const char* problem) {
     if (problem) std::fprintf(stderr, "mireval-setup: %s\n", problem);
     std::fprintf(stderr,
                  "usage: mireval-setup --program PATH_TO_MIREVAL --media DIR_WITH_DAT_FILES\n"
-                 "       mireval-setup --program PATH --video FILE [--sound FILE] [--fit pad|crop]\n"
+                 "       mireval-setup --program PATH --video FILE|DIR [--video ...] [--sound FILE] [--fit pad|crop]\n"
                  "       mireval-setup --program PATH --media DIR --autostart [--starter PATH]\n"
                  "       mireval-setup --print-program\n"
                  "       mireval-setup --logon\n"
@@ -65,7 +66,7 @@ int main(int argc, char** argv) {
         else if (option == "--autostart") autostart = true;
         else if (option == "--starter" && hasValue) starter = argv[++i];
         else if (option == "--logon") logon = true;
-        else if (option == "--video" && hasValue) userMedia.video = argv[++i];
+        else if (option == "--video" && hasValue) userMedia.videos.push_back(argv[++i]);
         else if (option == "--sound" && hasValue) userMedia.sound = argv[++i];
         else if (option == "--fit" && hasValue) fit = argv[++i];
         else if (option == "--monitors" && hasValue) {
@@ -75,11 +76,11 @@ int main(int argc, char** argv) {
         else if (option == "--help" || option == "-h") return usage(nullptr), 0;
         else return usage(("unknown or incomplete option " + option).c_str());
     }
-    const bool ownVideo = !userMedia.video.empty();
+    const bool ownVideo = !userMedia.videos.empty();
     if (ownVideo && !source.mediaHostFolder.empty()) return usage("give either --media or --video");
     if (!userMedia.sound.empty() && !ownVideo) return usage("--sound comes with --video");
     if (!setup::parseFit(fit, userMedia.fit)) return usage("--fit wants pad or crop");
-    if (ownVideo) source.mediaHostFolder = userMedia.video;  // for the checks below; the conversion makes the folder
+    if (ownVideo) source.mediaHostFolder = userMedia.videos.front();  // for the checks below; the conversion makes the folder
     const bool installing = !source.programHostPath.empty() || !source.mediaHostFolder.empty();
     if (logon && (installing || printProgram || autostart || monitors)) return usage("--logon goes alone");
     if (autostart && !installing) return usage("--autostart comes with an install");

@@ -1,9 +1,14 @@
-// The saver's media folder made from the user's own video: screen0.dat (the
-// video, converted), screen1.dat (its sound, a --sound file's, or silence of
-// the video's length) and the demo's menu pictures and logo.
+// The saver's media folder made from the user's own videos: screen0.dat
+// (the videos, converted, one after the other, with a hard cut at each
+// join), screen1.dat (beside each video its sound: the file's default
+// sound stream at its offset from the pictures, cut or padded with silence
+// to the video's length, or silence; or a --sound file's for the whole
+// loop, cut or repeated to its length) and the demo's menu pictures and
+// logo.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "picture_fit.h"
 #include "progress_line.h"
@@ -12,8 +17,10 @@
 namespace setup {
 
 struct UserMedia {
-    std::string video;
-    std::string sound;  // empty: the video file's own, or silence
+    // One loop of them all, in order; a folder stands for the files in it,
+    // in name order.
+    std::vector<std::string> videos;
+    std::string sound;  // empty: each video file's own, or silence; else the whole loop's
     Fit fit = Fit::Pad;
 };
 

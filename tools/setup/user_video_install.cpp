@@ -42,7 +42,9 @@ UserVideoResult installUserVideo(const InstallSource& source, const UserMedia& m
         result.error = "cannot make a staging folder in " + machineFolder;
         return result;
     }
-    ProgressLine progress("converting " + media.video, stdout);
+    const std::string what = media.videos.size() == 1 ? media.videos.front()
+                                                      : std::to_string(media.videos.size()) + " videos";
+    ProgressLine progress("converting " + what, stdout);
     const Made made = makeUserMedia(media, staging.path, stop, progress, result.error);
     progress.end(made == Made::Done);
     if (made != Made::Done) {

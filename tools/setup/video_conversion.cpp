@@ -14,6 +14,8 @@ namespace setup {
 
 namespace {
 
+// Pictures that may wait for the encoder's thread.
+constexpr size_t queuedPictures = 8;
 // Half a microsecond: a picture exactly on a frame's time is that frame's.
 constexpr double timeSlack = 5e-7;
 
@@ -53,13 +55,11 @@ VideoConversion::~VideoConversion() {
     sws_freeContext(scaler_);
 }
 
-bool VideoConversion::open(const AVStream* stream, Fit fit, const std::string& outPath, std::string& error) {
+VideoConversion::VideoConversion() : encoding_(queuedPictures) {}
+
+bool VideoConversion::open(Fit fit, const std::string& outPath, std::string& error) {
     fit_ = fit;
-    timeBase_ = stream->time_base;
-    step_ = pictureStep(stream);
-    gridStep_ = gridStep(stream);
     held_ = av_frame_alloc();
-    if (!held_ || !decoder_.open(stream, 0, error)) return false;
     mediagen::VideoSettings settings;
     settings.width = frameWidth;
     settings.height = frameHeight;
@@ -67,7 +67,7 @@ bool VideoConversion::open(const AVStream* stream, Fit fit, const std::string& o
     settings.bitRate = videoBitRate;
     settings.gop = 2 * framesPerSecond;
     settings.threads = 0;
-    if (!encoder_.open(settings)) {
+    if (!held_ || !encoder_.open(settings)) {
         error = "cannot open FFmpeg's MPEG-4 encoder";
         return false;
     }
@@ -79,15 +79,33 @@ bool VideoConversion::open(const AVStream* stream, Fit fit, const std::string& o
     return true;
 }
 
+bool VideoConversion::begin(const AVStream* stream, std::string& error) {
+    timeBase_ = stream->time_base;
+    step_ = pictureStep(stream);
+    gridStep_ = gridStep(stream);
+    av_frame_unref(held_);
+    heldScaled_ = false;
+    lastTime_ = -1;
+    sourceSlot_ = slots_;
+    decoder_ = std::make_unique<StreamDecoder>();
+    filter_ = std::make_unique<PictureFilter>();
+    filter_->open(stream);
+    return decoder_->open(stream, 0, error);
+}
+
 bool VideoConversion::add(const AVPacket* packet, std::string& error) {
     bool ok = true;
-    const bool decoded = decoder_.decode(packet, [&](AVFrame* frame) { return ok = take(frame, error); });
+    const auto filtered = [&](AVFrame* frame) { return take(frame, error); };
+    const bool decoded = decoder_->decode(packet, [&](AVFrame* frame) {
+        frame->pts = frame->best_effort_timestamp;
+        return ok = filter_->add(frame, filtered, error);
+    });
     if (!decoded && ok) error = "the video cannot be decoded";
-    return decoded;
+    return decoded && (packet || filter_->add(nullptr, filtered, error));
 }
 
 bool VideoConversion::take(AVFrame* frame, std::string& error) {
-    const int64_t stamp = frame->best_effort_timestamp;
+    const int64_t stamp = frame->pts;
     double time = stamp == AV_NOPTS_VALUE ? lastTime_ + step_ : stamp * av_q2d(timeBase_);
     if (lastTime_ < 0) origin_ = time;
     else time = std::max(onTheRateGrid(time, origin_, gridStep_, av_q2d(timeBase_)), lastTime_);
@@ -103,17 +121,26 @@ bool VideoConversion::take(AVFrame* frame, std::string& error) {
 }
 
 bool VideoConversion::writeSlotsBefore(double seconds, std::string& error) {
-    while (static_cast<double>(slots_) / framesPerSecond < seconds - timeSlack) {
+    while (static_cast<double>(slots_ - sourceSlot_) / framesPerSecond < seconds - timeSlack) {
         if (!heldScaled_ && !scaleHeld(error)) return false;
-        if (!encoder_.encode(false, packets_) || !writePackets(error)) return false;
+        if (!encoding_.post([this, picture = scaled_](std::string& failure) { return encode(*picture, failure); },
+                            error))
+            return false;
         ++slots_;
     }
     return true;
 }
 
 bool VideoConversion::scaleHeld(std::string& error) {
-    AVFrame* picture = encoder_.picture();
-    if (av_frame_make_writable(picture) < 0) {
+    // A picture of its own: the encoder's thread may still be on the last.
+    scaled_.reset(av_frame_alloc(), [](AVFrame* frame) { av_frame_free(&frame); });
+    AVFrame* picture = scaled_.get();
+    if (picture) {
+        picture->format = AV_PIX_FMT_YUV420P;
+        picture->width = frameWidth;
+        picture->height = frameHeight;
+    }
+    if (!picture || av_frame_get_buffer(picture, 0) < 0) {
         error = "out of memory";
         return false;
     }
@@ -128,24 +155,67 @@ bool VideoConversion::scaleHeld(std::string& error) {
         error = "cannot cut the picture to 4:3";
         return false;
     }
-    scaler_ = sws_getCachedContext(scaler_, source->width, source->height, static_cast<AVPixelFormat>(source->format),
-                                   place.target.width, place.target.height, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr,
-                                   nullptr, nullptr);
-    if (!scaler_) {
+    if (!scaler(source->width, source->height, static_cast<AVPixelFormat>(source->format), place.target.width,
+                place.target.height)) {
         error = std::string("cannot scale pictures of the format ") +
                 av_get_pix_fmt_name(static_cast<AVPixelFormat>(source->format));
         return false;
     }
     if (place.target.width != frameWidth || place.target.height != frameHeight) paintBlack(picture);
-    uint8_t* planes[3];
+    // The target: the placed part of the picture, as a frame of its own
+    // sharing the picture's buffers.
+    AVFrame* target = av_frame_alloc();
+    if (!target || av_frame_ref(target, picture) < 0) {
+        av_frame_free(&target);
+        error = "out of memory";
+        return false;
+    }
     for (int plane = 0; plane < 3; ++plane) {
         const int shift = plane == 0 ? 0 : 1;
-        planes[plane] = picture->data[plane] + static_cast<size_t>(place.target.y >> shift) * picture->linesize[plane] +
-                        (place.target.x >> shift);
+        target->data[plane] += static_cast<size_t>(place.target.y >> shift) * picture->linesize[plane] +
+                               (place.target.x >> shift);
     }
-    sws_scale(scaler_, source->data, source->linesize, 0, source->height, planes, picture->linesize);
+    target->width = place.target.width;
+    target->height = place.target.height;
+    const int scaled = sws_scale_frame(scaler_, target, source);
+    av_frame_free(&target);
+    if (scaled < 0) {
+        error = "cannot scale the picture (" + ffmpegError(scaled) + ")";
+        return false;
+    }
     heldScaled_ = true;
     return true;
+}
+
+// A scaler for this geometry, on as many threads as the machine has (the
+// scaling of a large source is the conversion's longest single step).
+bool VideoConversion::scaler(int width, int height, AVPixelFormat format, int targetWidth, int targetHeight) {
+    const ScalerShape shape{width, height, format, targetWidth, targetHeight};
+    if (scaler_ && shape == scalerShape_) return true;
+    sws_freeContext(scaler_);
+    scaler_ = sws_alloc_context();
+    scalerShape_ = shape;
+    return scaler_ && av_opt_set_int(scaler_, "srcw", width, 0) >= 0 && av_opt_set_int(scaler_, "srch", height, 0) >= 0 &&
+           av_opt_set_int(scaler_, "src_format", format, 0) >= 0 &&
+           av_opt_set_int(scaler_, "dstw", targetWidth, 0) >= 0 &&
+           av_opt_set_int(scaler_, "dsth", targetHeight, 0) >= 0 &&
+           av_opt_set_int(scaler_, "dst_format", AV_PIX_FMT_YUV420P, 0) >= 0 &&
+           av_opt_set_int(scaler_, "sws_flags", SWS_BICUBIC, 0) >= 0 && av_opt_set_int(scaler_, "threads", 0, 0) >= 0 &&
+           sws_init_context(scaler_, nullptr, nullptr) >= 0;
+}
+
+// On the encoder's thread.
+bool VideoConversion::encode(const AVFrame& scaled, std::string& error) {
+    AVFrame* picture = encoder_.picture();
+    if (av_frame_make_writable(picture) < 0 || av_frame_copy(picture, &scaled) < 0) {
+        error = "out of memory";
+        return false;
+    }
+    if (!encoder_.encode(false, packets_)) {
+        error = "the MPEG-4 encoder failed";
+        return false;
+    }
+    return writePackets(error);
 }
 
 bool VideoConversion::writePackets(std::string& error) {
@@ -158,18 +228,22 @@ bool VideoConversion::writePackets(std::string& error) {
     return true;
 }
 
-bool VideoConversion::finish(std::string& error) {
+bool VideoConversion::end(std::string& error) {
     if (!add(nullptr, error)) return false;
     if (lastTime_ < 0) {
         error = "holds no picture that FFmpeg can decode";
         return false;
     }
-    if (!writeSlotsBefore(lastTime_ - origin_ + step_, error)) return false;
-    if (!encoder_.encode(true, packets_) || !writePackets(error) || !writer_.finish()) {
-        if (error.empty()) error = "cannot finish the converted video";
+    return writeSlotsBefore(lastTime_ - origin_ + step_, error);
+}
+
+bool VideoConversion::finish(std::string& error) {
+    const auto drain = [this](std::string& failure) {
+        if (encoder_.encode(true, packets_) && writePackets(failure) && writer_.finish()) return true;
+        if (failure.empty()) failure = "cannot finish the converted video";
         return false;
-    }
-    return true;
+    };
+    return encoding_.post(drain, error) && encoding_.wait(error);
 }
 
 }  // namespace setup
