@@ -177,23 +177,42 @@ expect_no_window_of_its_own() {
   [ -z "$(saver_windows)" ] || fail "$1: the saver has windows of its own: $(saver_windows | tr '\n' ' ')"
 }
 
+# Whether XScreenSaver's graphics process has not acted on the daemon's
+# last SIGTERM: on it, it logs this before it ends its hacks; now and then
+# (seen with two monitors on a loaded machine, in the process the daemon
+# started with --init) it never does, and no hack is ever told to end.
+daemon_signal_lost() {  # daemon-log
+  [ -n "$1" ] && ! awk '/killing xscreensaver-gfx/ { acted = 0 } /SIGTERM: unblanking/ { acted = 1 } END { exit !acted }' "$1"
+}
+
+# Waits up to $2 s for the process $1 to end.
+process_ends_within() {  # pid seconds
+  for _ in $(seq $(($2 * 10))); do
+    [ -d "/proc/$1" ] || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # Waits up to $3 seconds until the saver with process id $1 has ended, and
 # passes when its end, as the daemon's log $2 tells it, or as the subreaper
 # saw it (any $work/*.ends), is exit code 0.
 expect_saver_ended_with_0() {  # pid daemon-log seconds what
   local pid=$1 log=$2 what=$4 end=
-  for _ in $(seq $(($3 * 10))); do
-    [ -d "/proc/$pid" ] || break
-    sleep 0.1
-  done
+  if ! process_ends_within "$pid" "$3" && daemon_signal_lost "$log"; then
+    # The daemon's own signal was lost on the way to its graphics process,
+    # which still runs the hack: given again, it is what the daemon sent.
+    local gfx
+    gfx=$(ps -o ppid= -p "$pid" | tr -d ' ')
+    echo "$what: XScreenSaver's graphics process $gfx did not act on the daemon's SIGTERM; given again" >&2
+    [ -n "$gfx" ] && kill -TERM "$gfx" 2>/dev/null || true
+    process_ends_within "$pid" "$3" || true
+  fi
   if [ -d "/proc/$pid" ]; then
     { [ -n "$log" ] && grep -v ALSA "$log" | tail -15; ps -o pid,ppid,stat,wchan:25,args -u "$client_user"; } >&2
     local told=
-    # XScreenSaver's graphics process, on the daemon's SIGTERM, logs this
-    # before it ends its hacks; now and then (seen with two monitors on a
-    # loaded machine) it never does, and no hack is ever told to end.
-    [ -n "$log" ] && ! awk '/killing xscreensaver-gfx/ { acted = 0 } /SIGTERM: unblanking/ { acted = 1 } END { exit !acted }' "$log" &&
-      told=" (the daemon's xscreensaver-gfx has not acted on the daemon's SIGTERM, so it never told the saver to end)"
+    daemon_signal_lost "$log" &&
+      told=" (the daemon's xscreensaver-gfx has not acted on SIGTERM, twice, so it never told the saver to end)"
     fail "$what: the saver $pid did not end within $3 s$told"
   fi
   for _ in $(seq 30); do
