@@ -22,7 +22,7 @@ fi
 scripts/install-deps.sh
 
 build=${MIREVAL_BUILD:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIREVAL_TESTS=OFF >/dev/null
+cmake --preset demo -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target mireval mireval-setup mireval-mediagen mireval-starter
 
 media=$build/demo-media

@@ -8,8 +8,7 @@ scripts/install-deps.sh
 
 seconds=${MIREVAL_FUZZ_SECONDS:-20}
 build=${MIREVAL_FUZZ_BUILD:-build-fuzz}
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DMIREVAL_FUZZ=ON -DMIREVAL_TESTS=OFF >/dev/null
+cmake --preset fuzz -B "$build" >/dev/null
 targets=$(cd fuzz && ls *.cpp | sed 's/\.cpp$//')
 # shellcheck disable=SC2086
 cmake --build "$build" -j"$(nproc)" --target $targets

@@ -11,8 +11,7 @@ cd "$(dirname "$0")/.."
 build=${MIREVAL_TSAN_BUILD:-build-tsan}
 programs=(test_cursor test_menu test_session test_sound test_sound_ramp test_log test_display test_user test_platform_core)
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIREVAL_TSAN=ON -DMIREVAL_TESTS=ON \
-  -DMIREVAL_WERROR=ON >/dev/null
+cmake --preset tsan -B "$build" >/dev/null
 # test_platform_core also starts the built program.
 cmake --build "$build" -j"$(nproc)" --target "${programs[@]}" mireval
 

@@ -7,8 +7,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 build=${MIREVAL_TEST_BUILD:-build-test}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIREVAL_SANITIZE=ON -DMIREVAL_TESTS=ON \
-  -DMIREVAL_WERROR=ON >/dev/null
+cmake --preset test -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
@@ -23,8 +22,7 @@ scripts/test-tsan.sh
 # The programs as the demo builds them and the benchmarks (optimised, where GCC warns of more),
 # also without a warning.
 release=${MIREVAL_RELEASE_BUILD:-build-release}
-cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIREVAL_TESTS=OFF -DMIREVAL_BENCH=ON \
-  -DMIREVAL_WERROR=ON >/dev/null
+cmake --preset release -B "$release" >/dev/null
 cmake --build "$release" -j"$(nproc)" --target mireval mireval-setup mireval-starter mireval-mediagen mireval_bench
 
 # The parsers' fuzz targets, for a bounded time (MIREVAL_FUZZ_SECONDS=0 skips).
