@@ -77,11 +77,13 @@ bool readLink(const std::string& hostPath, std::string& target) {
     return true;
 }
 
-std::vector<std::string> splitHostPath(const std::string& path) {
+// The non-empty names between separators: a Windows path's components
+// ('\\'), a link target's ('/').
+std::vector<std::string> splitAt(const std::string& path, char separator) {
     std::vector<std::string> parts;
     std::string part;
-    for (char c : path + "/") {
-        if (c == '/') {
+    for (char c : path + separator) {
+        if (c == separator) {
             if (!part.empty()) parts.push_back(part);
             part.clear();
         } else {
@@ -95,20 +97,6 @@ std::string joinedBelow(const std::string& root, const std::vector<std::string>&
     std::string host = root;
     for (const auto& part : components) host += "/" + part;
     return host;
-}
-
-std::vector<std::string> splitComponents(const std::string& path) {
-    std::vector<std::string> parts;
-    std::string part;
-    for (char c : path + "\\") {
-        if (c == '\\') {
-            if (!part.empty()) parts.push_back(part);
-            part.clear();
-        } else {
-            part += c;
-        }
-    }
-    return parts;
 }
 
 }  // namespace
@@ -181,7 +169,7 @@ ResolvedPath Drive::resolve(const std::string& windowsPath) const {
         std::lock_guard<std::mutex> guard(lock_);
         asked = current_;
     }
-    for (const auto& part : splitComponents(path)) {
+    for (const auto& part : splitAt(path, '\\')) {
         if (part == ".") continue;
         if (part == "..") {
             if (!asked.empty()) asked.pop_back();
@@ -240,7 +228,7 @@ ResolvedPath Drive::walk(const std::vector<std::string>& asked) const {
                 target = relative;
                 at.clear();
             }
-            const std::vector<std::string> targetParts = splitHostPath(target);
+            const std::vector<std::string> targetParts = splitAt(target, '/');
             for (auto it = targetParts.rbegin(); it != targetParts.rend(); ++it) left.push_front({*it, true});
             continue;
         }

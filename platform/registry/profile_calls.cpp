@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -13,6 +12,7 @@
 
 #include "kernel/drive.h"
 #include "kernel/drive_files.h"
+#include "kernel/file_lock.h"
 #include "kernel/lock_wait.h"
 #include "registry/profile_text.h"
 #include "win/files.h"
@@ -23,39 +23,13 @@ namespace {
 platform::Drive& drive() { return platform::machine().service<platform::Drive>(); }
 
 constexpr char temporarySuffix[] = ".new";
-constexpr char lockSuffix[] = ".lock";
 
-// A profile file's lock, "NAME.lock" beside it: every program on the machine
-// takes it around its read-change-write of NAME, so two programs never lose
-// each other's entries, and a "NAME.new" is only ever being written while
-// someone holds it. The wait for another holder is bounded
-// (kernel/lock_wait.h).
-class ProfileLock {
-public:
-    ProfileLock(const std::string& profileHostPath, std::chrono::milliseconds bound) {
-        fd_ = platform::drivefiles::open(drive(), profileHostPath + lockSuffix, O_RDWR | O_CREAT, 0644);
-        if (fd_ < 0) return;
-        const platform::LockWait outcome = platform::lockWithin(fd_, bound);
-        if (outcome == platform::LockWait::Held) return;
-        busy_ = outcome == platform::LockWait::Busy;
-        const int reason = errno;
-        ::close(fd_);
-        fd_ = -1;
-        errno = reason;
-    }
-    ~ProfileLock() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    ProfileLock(const ProfileLock&) = delete;
-    ProfileLock& operator=(const ProfileLock&) = delete;
-    bool held() const { return fd_ >= 0; }
-    // Not held because another holder kept it.
-    bool busy() const { return busy_; }
-
-private:
-    int fd_ = -1;
-    bool busy_ = false;
-};
+// A profile file's lock, "NAME.lock" beside it (kernel/file_lock.h), opened
+// through the drive, so that a link in its place is refused as any path
+// through a link that leaves the drive is.
+int openProfileLockFile(const std::string& lockPath) {
+    return platform::drivefiles::open(drive(), lockPath, O_RDWR | O_CREAT, 0644);
+}
 
 bool endsWith(const std::string& text, const std::string& end) {
     return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -73,8 +47,8 @@ void removeStaleTemporaries() {
         if (!endsWith(name, temporarySuffix)) continue;
         const std::string profile = windows.hostPath + "/" + name.substr(0, name.size() - std::strlen(temporarySuffix));
         struct stat info;
-        if (!platform::drivefiles::stat(drive(), profile + lockSuffix, info)) continue;
-        ProfileLock lock(profile, std::chrono::milliseconds{0});
+        if (!platform::drivefiles::stat(drive(), platform::FileLock::lockPathOf(profile), info)) continue;
+        const platform::FileLock lock(profile, platform::FileLock::Wait::No, openProfileLockFile);
         if (lock.held()) platform::drivefiles::remove(drive(), windows.hostPath + "/" + name, false);
     }
 }
@@ -189,10 +163,10 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value,
     std::lock_guard<std::mutex> guard(platform::machine().service<ProfileFiles>().lock);
     // The change goes onto the file as it is now, under the lock every
     // program takes for it.
-    const ProfileLock lock(hostPath, platform::lockWaitBound);
+    const platform::FileLock lock(hostPath, platform::FileLock::Wait::Bounded, openProfileLockFile);
     if (lock.busy()) {
-        platform::reportLockedOut(hostPath + lockSuffix, entryDescription(section, key, value) + " in " +
-                                                             profilePath(fileName));
+        platform::reportLockedOut(platform::FileLock::lockPathOf(hostPath),
+                                  entryDescription(section, key, value) + " in " + profilePath(fileName));
         SetLastError(ERROR_SHARING_VIOLATION);
         return FALSE;
     }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "desktop/diagnostics/step_latency.h"
 #include "desktop/sdl/sdl_display.h"
 #include "desktop/sdl/sdl_clock.h"
 #include "desktop/sdl/sdl_context.h"
@@ -300,6 +301,28 @@ TEST_F(CpuPathTest, CountsEveryPresentIncludingDrawnChanges) {
     int count = 0;
     in >> count;
     EXPECT_EQ(count, 3);
+}
+
+// A step counts from its time stamp to the first present after the cursor
+// was drawn past it; a present before that drawing is not its own.
+TEST_F(DesktopDisplayTest, AStepIsMeasuredToThePresentAfterTheDrawingThatFollowsIt) {
+    const std::string file = sim.driveFolder() + "/latency";
+    setenv("MIREVAL_STEP_LATENCY", file.c_str(), 1);
+    platform::desktop::StepLatency latency;
+    unsetenv("MIREVAL_STEP_LATENCY");
+    latency.noteStep(100);
+    latency.shown(110);  // the cursor is not drawn after it yet
+    latency.drawn();
+    latency.noteStep(130);  // after the drawing: waits for the next one
+    latency.shown(150);
+    latency.shown(170);  // nothing drawn since
+    latency.drawn();
+    latency.shown(190);
+    latency.write();
+    std::ifstream in(file);
+    std::vector<int> figures;
+    for (int ms; in >> ms;) figures.push_back(ms);
+    EXPECT_EQ(figures, (std::vector<int>{50, 60}));
 }
 
 TEST_F(DesktopDisplayTest, ForcedGpuKeepsTheRenderer) {

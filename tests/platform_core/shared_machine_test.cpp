@@ -22,9 +22,9 @@
 #include <string>
 #include <thread>
 
-#include "desktop/linux/file_lock.h"
 #include "desktop/linux/settings_file.h"
 #include "desktop/sdl/desktop_machine.h"
+#include "kernel/file_lock.h"
 #include "registry/registry.h"
 
 namespace {
@@ -263,9 +263,9 @@ TEST_F(SharedFolder, ATemporaryFileThatALiveProgramIsWritingStays) {
     const char* live[] = {"registry.txt.Ab12Cd", "system-settings.txt.Xy34Zw", "drive_c/WINDOWS/system.ini.new"};
     for (const char* name : live) put(name);
     // Another program in the middle of its saves holds each file's lock.
-    const platform::desktop::FileLock registry(folder + "/registry.txt", platform::desktop::FileLock::Wait::No);
-    const platform::desktop::FileLock settingsLock(folder + "/system-settings.txt", platform::desktop::FileLock::Wait::No);
-    const platform::desktop::FileLock profile(folder + "/drive_c/WINDOWS/system.ini", platform::desktop::FileLock::Wait::No);
+    const platform::FileLock registry(folder + "/registry.txt", platform::FileLock::Wait::No);
+    const platform::FileLock settingsLock(folder + "/system-settings.txt", platform::FileLock::Wait::No);
+    const platform::FileLock profile(folder + "/drive_c/WINDOWS/system.ini", platform::FileLock::Wait::No);
     ASSERT_TRUE(registry.held() && settingsLock.held() && profile.held());
     {
         DesktopMachine desktop(folder);

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "desktop/linux/file_lock.h"
 #include "kernel/descriptor_shortage.h"
 #include "kernel/drive.h"
+#include "kernel/file_lock.h"
 #include "kernel/lock_wait.h"
 
 namespace platform::desktop {

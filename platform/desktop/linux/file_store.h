@@ -4,7 +4,7 @@
 // the old or the new text, never a mix.
 //
 // Each change is made onto the file as it is now, under registry.txt.lock
-// (see file_lock.h), so programs sharing the machine keep each other's
+// (see kernel/file_lock.h), so programs sharing the machine keep each other's
 // changes; a lock another holder keeps through the bound costs that change,
 // and standard error names it. Opening the store removes the temporary files that a program
 // killed during a save left behind (registry.txt.XXXXXX), when no program

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "desktop/linux/file_lock.h"
 #include "desktop/linux/file_store.h"
+#include "kernel/file_lock.h"
 #include "kernel/lock_wait.h"
 #include "registry/text_lines.h"
 

@@ -2,7 +2,7 @@
 // the machine folder as "Name=number" lines and written atomically.
 //
 // A set goes onto the file as it is now, under system-settings.txt.lock (see
-// file_lock.h), so programs sharing the machine keep each other's settings
+// kernel/file_lock.h), so programs sharing the machine keep each other's settings
 // (a lock another holder keeps through the bound fails the set, and
 // standard error names the setting);
 // a get answers what the file held at the first use. Opening it removes the

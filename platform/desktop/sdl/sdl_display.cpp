@@ -15,18 +15,12 @@
 
 namespace platform::desktop {
 
-DesktopDisplay::DesktopDisplay(std::string machineFolder, std::optional<NativeWindow> givenWindow,
-                               const WakeEvent* wake)
-    : machineFolder_(std::move(machineFolder)), givenWindow_(givenWindow), wake_(wake) {
-    if (auto settings = parseFrameDump(std::getenv("MIREVAL_FRAME_DUMP")))
-        dumper_ = std::make_unique<FrameDumper>(std::move(*settings));
-    if (const char* file = std::getenv("MIREVAL_STEP_LATENCY"); file && *file) latencyFile_ = file;
-    if (const char* file = std::getenv("MIREVAL_PRESENT_COUNT"); file && *file) presentCountFile_ = file;
-}
-
-DesktopDisplay::~DesktopDisplay() { close(); }
-
 namespace {
+
+std::string environmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
 
 // GL_RENDERER, the name the GL driver gives itself ("llvmpipe (LLVM 15.0.6,
 // 256 bits)", "Mesa Intel(R) UHD Graphics 620").
@@ -62,10 +56,22 @@ bool sameSize(const Monitor& a, const Monitor& b) { return a.width == b.width &&
 
 }  // namespace
 
+DesktopDisplay::DesktopDisplay(std::string machineFolder, std::optional<NativeWindow> givenWindow,
+                               const WakeEvent* wake)
+    : machineFolder_(std::move(machineFolder)),
+      givenWindow_(givenWindow),
+      wake_(wake),
+      forcedRenderer_(environmentValue("MIREVAL_RENDERER")) {
+    if (auto settings = parseFrameDump(std::getenv("MIREVAL_FRAME_DUMP")))
+        dumper_ = std::make_unique<FrameDumper>(std::move(*settings));
+}
+
+DesktopDisplay::~DesktopDisplay() { close(); }
+
 // The primary's window may get the renderer that decides the path; the
 // others get one only on the GPU path.
 std::unique_ptr<MonitorWindow> DesktopDisplay::openWindow(const CoveredMonitor& covered, bool takesInput) const {
-    const bool forGl = takesInput ? rendererWorthProbing(std::getenv("MIREVAL_RENDERER"), serverRendering())
+    const bool forGl = takesInput ? rendererWorthProbing(forcedRenderer_.c_str(), serverRendering())
                                   : covered.role == MonitorRole::picture && presentation_ == Presentation::gpu;
     auto opened = MonitorWindow::open(covered, takesInput, forGl, sdlWindowFlags, width_, height_);
     if (!opened) return nullptr;
@@ -105,7 +111,7 @@ bool DesktopDisplay::openGivenWindow() {
                      static_cast<unsigned long>(*givenWindow_));
         return false;
     }
-    const bool forGl = rendererWorthProbing(std::getenv("MIREVAL_RENDERER"), serverRendering());
+    const bool forGl = rendererWorthProbing(forcedRenderer_.c_str(), serverRendering());
     auto given = MonitorWindow::adoptGiven(CoveredMonitor{*place, MonitorRole::picture}, *givenWindow_, forGl);
     if (!given) return false;
     setWindow(given->window());
@@ -118,7 +124,7 @@ bool DesktopDisplay::openGivenWindow() {
 // made once, on the window itself, and either kept or let go for the CPU
 // path.
 bool DesktopDisplay::choosePresenter(MonitorWindow& primary) {
-    const char* forced = std::getenv("MIREVAL_RENDERER");
+    const char* forced = forcedRenderer_.c_str();
     SDL_Renderer* renderer = nullptr;
     RendererFacts facts;
     if (rendererWorthProbing(forced, serverRendering())) {
@@ -235,8 +241,7 @@ void DesktopDisplay::show(const FrameView& frame, const FrameArea& changed) {
     if (displayServer().connectionLost()) return;  // a dead server would keep SDL waiting for ever
     uploadAll(frame, changed);
     presentAll();
-    countPresent();
-    measureShownSteps();
+    countShown();
 }
 
 // The frame is only valid during the call: it is copied, to be shown when
@@ -292,8 +297,7 @@ void DesktopDisplay::showDrawn(const FrameView& frame, const FrameArea& changed)
         }
     }
     drawnPending_ = true;
-    drawnSteps_.insert(drawnSteps_.end(), steps_.begin(), steps_.end());
-    steps_.clear();
+    stepLatency_.drawn();
     if (wake_) wake_->ring();
 }
 
@@ -313,55 +317,19 @@ void DesktopDisplay::presentDrawn() {
         uploadAll(FrameView{width_, height_, bitsPerPixel_, stagedPitch_, staged_.data()}, drawnArea_);
     }
     presentAll();
-    countPresent();
-    measureShownSteps();
+    countShown();
 }
 
-void DesktopDisplay::noteStep(uint32_t sdlTicks) {
-    if (latencyFile_.empty()) return;
-    std::lock_guard<std::mutex> guard(drawnLock_);
-    steps_.push_back(sdlTicks);
-}
+void DesktopDisplay::noteStep(uint32_t sdlTicks) { stepLatency_.noteStep(sdlTicks); }
 
-void DesktopDisplay::measureShownSteps() {
-    if (latencyFile_.empty()) return;
-    const uint32_t now = SDL_GetTicks();
-    std::lock_guard<std::mutex> guard(drawnLock_);
-    for (uint32_t stamp : drawnSteps_) latencies_.push_back(now - stamp);
-    drawnSteps_.clear();
-}
-
-void DesktopDisplay::writeLatencies() {
-    if (latencyFile_.empty() || latencies_.empty()) return;
-    if (FILE* out = std::fopen(latencyFile_.c_str(), "w")) {
-        for (uint32_t ms : latencies_) std::fprintf(out, "%u\n", ms);
-        std::fclose(out);
-    }
-    latencies_.clear();
-}
-
-// Written again every half second as well, with SDL's milliseconds, so that
-// a benchmark can take the rate of steady play apart from the start-up.
-void DesktopDisplay::countPresent() {
-    ++presents_;
-    if (presentCountFile_.empty()) return;
-    const uint32_t now = SDL_GetTicks();
-    if (now - presentCountWritten_ < presentCountPeriod) return;
-    presentCountWritten_ = now;
-    writePresentCount();
-}
-
-void DesktopDisplay::writePresentCount() {
-    if (presentCountFile_.empty() || presents_ == 0) return;
-    if (FILE* out = std::fopen(presentCountFile_.c_str(), "w")) {
-        std::fprintf(out, "%llu %u\n", static_cast<unsigned long long>(presents_), SDL_GetTicks());
-        std::fclose(out);
-    }
+void DesktopDisplay::countShown() {
+    presentCount_.counted(SDL_GetTicks());
+    stepLatency_.shown(SDL_GetTicks());
 }
 
 void DesktopDisplay::close() {
-    writeLatencies();
-    writePresentCount();
+    stepLatency_.write();
+    presentCount_.write(SDL_GetTicks());
     {
         std::lock_guard<std::mutex> guard(drawnLock_);
         drawnPending_ = false;

@@ -21,11 +21,11 @@
 // server rules a GPU out (server/display_server.h), it probes SDL's default
 // renderer and presents through the GPU, or through the CPU where that
 // renderer is a software rasteriser (presentation_choice.h);
-// MIREVAL_RENDERER=gpu|cpu forces either. On both, mouse events arrive in
-// mode coordinates (800x600). With MIREVAL_FRAME_DUMP set, presented frames
-// are also saved (desktop/frame_dump.h); with MIREVAL_PRESENT_COUNT naming a
-// file, the number of presents so far and SDL's milliseconds are written
-// there every half second and when the display closes.
+// MIREVAL_RENDERER=gpu|cpu, read when the display is made, forces either.
+// On both, mouse events arrive in mode coordinates (800x600). With
+// MIREVAL_FRAME_DUMP set, presented frames are also saved
+// (diagnostics/frame_dump.h); every present is counted for the benchmarks
+// (diagnostics/present_count.h).
 //
 // A flipped frame is copied and shown when the program next waits (idle(),
 // from the desktop clock's sleep on the main thread), so that its scale and
@@ -40,10 +40,9 @@
 // pump (the wake rung for the drawing ends the main thread's wait, and it
 // pumps between frames too). A flip shows everything drawn before it.
 //
-// With MIREVAL_STEP_LATENCY naming a file, the time from each relative
-// mouse step's SDL time stamp (noteStep) to the return of the present that
-// shows the cursor drawn after it is measured, in milliseconds, and written
-// there, one figure a line, when the display closes.
+// The time from each relative mouse step (noteStep) to the present that
+// shows the cursor drawn after it is measured for a benchmark
+// (diagnostics/step_latency.h).
 #pragma once
 
 #include <SDL2/SDL_stdinc.h>
@@ -57,6 +56,8 @@
 
 #include "core/host/display.h"
 #include "desktop/diagnostics/frame_dump.h"
+#include "desktop/diagnostics/present_count.h"
+#include "desktop/diagnostics/step_latency.h"
 #include "desktop/linux/wake_event.h"
 #include "desktop/server/display_server.h"
 #include "desktop/server/monitor_layout.h"
@@ -104,14 +105,12 @@ private:
     void uploadAll(const FrameView& frame, const FrameArea& changed);
     void presentAll();
     void show(const FrameView& frame, const FrameArea& changed);
-    void writePresentCount();
-    void countPresent();
-    void measureShownSteps();
-    void writeLatencies();
+    void countShown();
 
     std::string machineFolder_;
     std::optional<NativeWindow> givenWindow_;
     const WakeEvent* wake_;
+    const std::string forcedRenderer_;  // MIREVAL_RENDERER's
     MonitorChoice choice_ = MonitorChoice::all;
     std::vector<std::unique_ptr<MonitorWindow>> windows_;  // the primary's first
     Presentation presentation_ = Presentation::gpu;
@@ -133,14 +132,9 @@ private:
     int stagedPitch_ = 0;
     bool drawnPending_ = false;
     FrameArea drawnArea_;              // union of the changes not shown yet
-    std::vector<uint32_t> steps_;      // steps not drawn yet
-    std::vector<uint32_t> drawnSteps_; // steps drawn, not shown yet
-    std::vector<uint32_t> latencies_;  // ms, main thread
-    std::string latencyFile_;
-    std::string presentCountFile_;
-    uint64_t presents_ = 0;
-    static constexpr uint32_t presentCountPeriod = 500;  // ms
-    uint32_t presentCountWritten_ = 0;                    // SDL ticks
+
+    StepLatency stepLatency_;
+    PresentCount presentCount_;
 };
 
 }  // namespace platform::desktop

@@ -3,9 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <cmath>
-#include <cstdio>
 #include <optional>
-#include <thread>
 
 #include "core/machine.h"
 #include "desktop/sdl/sdl_context.h"
@@ -14,7 +12,6 @@
 #include "desktop/sdl/sdl_key_map.h"
 #include "desktop/server/display_server.h"
 #include "input/mouse_feed.h"
-#include "kernel/moved_files.h"
 #include "user/input.h"
 
 namespace platform::desktop {
@@ -177,10 +174,7 @@ int DesktopEvents::watchMouse(void* self, SDL_Event* event) {
     return 0;
 }
 
-// What may not be left as it is when the wind-up runs out of time: the
-// files the program moved (the media under their playing names).
-DesktopEvents::DesktopEvents(EventsMode mode)
-    : mode_(mode), signals_([] { machine().service<MovedFiles>().putBack(); }, &wake_) {
+DesktopEvents::DesktopEvents(EventsMode mode) : mode_(mode), runEnd_(&wait_.wake()) {
     // SDL would otherwise take SIGINT and SIGTERM over when it starts and
     // turn them into its own quit event; ours end the program properly.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -188,28 +182,8 @@ DesktopEvents::DesktopEvents(EventsMode mode)
 }
 
 void DesktopEvents::pump() {
-    if (signals_.pending() && user::inputWindow()) {
-        signals_.clear();
-        user::loseFocus();
-    }
-    if (displayServer().connectionLost() && !lossTaken_) {
-        // SDL may wait for the dead server while it takes its window down;
-        // the bound ends the run with the media under their names anyway.
-        lossTaken_ = true;
-        signals_.boundWindUp();
-        if (user::inputWindow()) user::loseFocus();
-    }
-    if (hearsUser()) {
-        if (auto state = displayServer().monitorPower()) user::postSysCommand(SC_MONITORPOWER, *state);
-        if (sleepNotice_.poll()) user::postPowerBroadcast(PBT_APMSUSPEND);
-    } else {
-        sleepNotice_.poll();  // taken in, and left to the window's owner
-        if (!givenLossTaken_ && videoAvailable() && displayServer().givenWindowLost() && user::inputWindow()) {
-            givenLossTaken_ = true;
-            std::fprintf(stderr, "mireval: the window to draw into is gone; ending the screen saver\n");
-            user::loseFocus();
-        }
-    }
+    runEnd_.take(mode_ == EventsMode::givenWindow);
+    notices_.take(hearsUser());
     if (videoAvailable()) pumpSdl();
 }
 
@@ -223,7 +197,7 @@ DesktopEvents::~DesktopEvents() {
     if (watching_ && videoAvailable()) SDL_DelEventWatch(&DesktopEvents::watchMouse, this);
 }
 
-void DesktopEvents::endWatch() { signals_.stopWatch(); }
+void DesktopEvents::endWatch() { runEnd_.endWatch(); }
 
 void DesktopEvents::refreshPointer() {
     if (videoAvailable()) followWindow();
@@ -231,24 +205,10 @@ void DesktopEvents::refreshPointer() {
 
 void DesktopEvents::holdPointer(bool held) {
     holdWanted_.store(held);
-    wake_.ring();
+    wait_.wake().ring();
 }
 
-void DesktopEvents::waitForInput(std::chrono::milliseconds most) {
-    waits_.clear();
-    if (wake_.fd() >= 0) waits_.push_back({wake_.fd(), POLLIN, 0});
-    const bool onConnections = videoAvailable() && !connectionsHungUp_ && !displayServer().connectionLost();
-    if (onConnections && !displayServer().prepareWait(window(), waits_)) return;
-    if (!waits_.empty()) {
-        poll(waits_.data(), waits_.size(), static_cast<int>(most.count()));
-    } else {
-        std::this_thread::sleep_for(most);
-    }
-    if (onConnections) displayServer().endWait();
-    wake_.drain();
-    for (const pollfd& wait : waits_)
-        if (wait.revents & (POLLERR | POLLHUP | POLLNVAL)) connectionsHungUp_ = true;
-}
+void DesktopEvents::waitForInput(std::chrono::milliseconds most) { wait_.wait(most); }
 
 void DesktopEvents::applyPointerHold() {
     const bool wanted = holdWanted_.load() && window() != nullptr && hearsUser();

@@ -1,5 +1,7 @@
 // Desktop events: SDL input, signals and system notices become the
-// program's window messages.
+// program's window messages. The input is translated here; the ends of a
+// run from outside (run_end.h), the system's notices (system_notices.h)
+// and the wait between pumps (input_wait.h) are parts the pump calls.
 //
 // Contract: pump() on the main thread (see core/host/events.h). What becomes
 // what:
@@ -17,15 +19,10 @@
 //   (focus moving between them, as when a window is mapped for a new
 //   monitor, is none), or the window manager closing one: the program's
 //   deactivation;
-// - SIGTERM, SIGINT, SIGHUP and the other requests of linux/signals.h: the
-//   same deactivation, so that the program ends as it does when the user
-//   comes back; later signals do not cut that short, and a wind-up that
-//   takes longer than the bound ends with the moved files put back;
-// - the display server's connection lost (server/display_server.h): the
-//   same deactivation, once;
-// - the monitors powering down (the display server's monitorPower()):
-//   WM_SYSCOMMAND SC_MONITORPOWER;
-// - the system going to sleep (login manager): WM_POWERBROADCAST PBT_APMSUSPEND.
+// - SIGTERM, SIGINT, SIGHUP and the other requests to end, and the display
+//   server's connection lost: the same deactivation (run_end.h);
+// - the monitors powering down: WM_SYSCOMMAND SC_MONITORPOWER; the system
+//   going to sleep: WM_POWERBROADCAST PBT_APMSUSPEND (system_notices.h).
 // The system's mouse pointer is hidden while the display's window exists.
 // When that window appears the machine's pointer is put where the real one
 // is, so that the first motion SDL reports is no movement; where the server
@@ -38,8 +35,7 @@
 // focus change, no monitor power-down, no sleep notice, and the pointer is
 // neither hidden nor held; that program owns them and ends the run with a
 // signal. The signals end it as above, and so does the given window going
-// away (the display server's givenWindowLost()), once, as a lost
-// connection does.
+// away (run_end.h).
 //
 // The DirectInput mouse (input/mouse_feed.h) hears SDL's relative motion,
 // buttons, wheel and the focus loss from an SDL event watch, as SDL reads
@@ -56,26 +52,20 @@
 // other threads drew on the front buffer since (DesktopDisplay::presentDrawn),
 // and idle() the frame flipped last (DesktopDisplay::presentQueued).
 //
-// waitForInput() sleeps in poll() on the display server's connections
-// (DisplayServer::prepareWait) and on wake(), which a signal to end, a
-// pointer hold asked from another thread, and the display's drawings of
-// other threads ring. A connection that hangs up is waited on no more: its
-// loss ends the run anyway, and until then the waits only pace the pumps.
+// waitForInput() sleeps until input or wake() (input_wait.h).
 #pragma once
 
 #include <SDL2/SDL_stdinc.h>
 
-#include <poll.h>
-
 #include <atomic>
 #include <chrono>
-#include <vector>
 
 #include "core/host/events.h"
-#include "desktop/sdl/held_pointer_motion.h"
-#include "desktop/linux/logind_sleep_notice.h"
-#include "desktop/linux/signals.h"
 #include "desktop/linux/wake_event.h"
+#include "desktop/sdl/held_pointer_motion.h"
+#include "desktop/sdl/input_wait.h"
+#include "desktop/sdl/run_end.h"
+#include "desktop/sdl/system_notices.h"
 
 union SDL_Event;
 struct SDL_Window;
@@ -117,7 +107,7 @@ public:
     void holdPointer(bool held) override;
     void waitForInput(std::chrono::milliseconds most) override;
     // Rung by whatever leaves the main thread something to do at once.
-    const WakeEvent& wake() const { return wake_; }
+    const WakeEvent& wake() const { return wait_.wake(); }
     // Ends the wind-up bound's watch; before the machine goes.
     void endWatch();
 
@@ -134,19 +124,15 @@ private:
     bool hearsUser() const { return mode_ == EventsMode::ownWindows; }
 
     EventsMode mode_;
-    WakeEvent wake_;  // before the signals, which ring it
-    TerminationSignals signals_;
-    std::vector<pollfd> waits_;          // the current wait's, kept for its storage
-    bool connectionsHungUp_ = false;     // a wait saw one hang up
-    SleepNotice sleepNotice_;
+    InputWait wait_;  // before the run's end, whose signals ring its wake
+    RunEnd runEnd_;
+    SystemNotices notices_;
     SDL_Window* knownWindow_ = nullptr;  // the display's window the pointer was synced for
     KnownPointer known_;                 // main thread
     std::atomic<bool> holdWanted_{false};
     bool held_ = false;                  // relative mode as applied, main thread
     HeldPointerMotion heldMotion_;       // the steps SDL reported in the current pump
     bool watching_ = false;
-    bool lossTaken_ = false;             // the lost connection's deactivation was posted
-    bool givenLossTaken_ = false;        // the same for the given window's end
     bool focusLeaving_ = false;          // a saver window lost the focus, none has it yet
     Uint32 focusLeftAt_ = 0;             // SDL ticks
     static constexpr Uint32 focusPatience = 150;  // ms: a focus round trip on a loaded server

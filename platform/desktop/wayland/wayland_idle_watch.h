@@ -16,8 +16,8 @@
 #include <memory>
 #include <string>
 
-#include "desktop/linux/file_lock.h"
 #include "desktop/wayland/idle_protocol_choice.h"
+#include "kernel/file_lock.h"
 
 namespace platform::desktop {
 
