@@ -9,10 +9,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${MIREVAL_TSAN_BUILD:-build-tsan}
-programs=(test_cursor test_menu test_session test_sound test_sound_ramp test_log test_display test_user test_platform_core)
+programs=(test_cursor test_menu test_session test_sound test_platform_sound test_log test_display test_desktop_host
+  test_user test_kernel test_registry test_sysparams test_setup)
 
 cmake --preset tsan -B "$build" >/dev/null
-# test_platform_core also starts the built program.
+# test_setup also starts the built program.
 cmake --build "$build" -j"$(nproc)" --target "${programs[@]}" mireval
 
 # halt_on_error makes a reported race fail its case.
