@@ -1,17 +1,17 @@
-// The display-server seam's choice from its candidate table: the entry SDL's
+// The display-server seam's choice from its backend table: the entry SDL's
 // video driver names, else none, and NoDisplayServer whenever the chosen
 // one does not open. Fake candidates, no server.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "desktop/server/display_server.h"
+#include "desktop/server/backend.h"
 
 namespace {
 
+using platform::desktop::Backend;
 using platform::desktop::chooseDisplayServer;
 using platform::desktop::DisplayServer;
-using platform::desktop::DisplayServerCandidate;
 using platform::desktop::Monitor;
 using platform::desktop::NoDisplayServer;
 using platform::desktop::openDisplayServer;
@@ -34,9 +34,9 @@ std::unique_ptr<DisplayServer> openNothing() {
     return nullptr;
 }
 
-const DisplayServerCandidate table[] = {
-    {"wayland", &prepareNothing, &openNothing},
-    {"x11", &prepareNothing, &openFake},
+const Backend table[] = {
+    {.name = "wayland", .prepare = &prepareNothing, .openDisplay = &openNothing},
+    {.name = "x11", .prepare = &prepareNothing, .openDisplay = &openFake},
 };
 
 TEST(DisplayServerChoice, TakesTheEntrySdlsVideoDriverNames) {
@@ -49,7 +49,7 @@ TEST(DisplayServerChoice, TakesTheEntrySdlsVideoDriverNames) {
         {"dummy", nullptr},   {"", nullptr},   {nullptr, nullptr},     {"x1", nullptr},
     };
     for (const Case& c : cases) {
-        const DisplayServerCandidate* chosen = chooseDisplayServer(table, c.driver);
+        const Backend* chosen = chooseDisplayServer(table, c.driver);
         SCOPED_TRACE(c.driver ? c.driver : "(no driver)");
         if (!c.chosen) {
             EXPECT_EQ(chosen, nullptr);
