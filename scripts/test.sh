@@ -25,6 +25,21 @@ release=${MIREVAL_RELEASE_BUILD:-build-release}
 cmake --preset release -B "$release" >/dev/null
 cmake --build "$release" -j"$(nproc)" --target mireval mireval-setup mireval-starter mireval-mediagen mireval_bench
 
+# Each display server is optional in the build: the programs without Wayland and
+# without X, which ask the loader for none of the left-out server's libraries.
+for server in WAYLAND:libwayland- X11:libX; do
+  one=$release-no-${server%%:*}
+  cmake -S . -B "$one" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIREVAL_TESTS=OFF -DMIREVAL_${server%%:*}=OFF \
+    -DMIREVAL_WERROR=ON >/dev/null
+  cmake --build "$one" -j"$(nproc)" --target mireval mireval-setup mireval-starter mireval-mediagen
+  for program in mireval mireval-setup mireval-starter mireval-mediagen; do
+    if readelf -d "$one/$program" | grep -F "NEEDED" | grep -F "[${server#*:}"; then
+      echo "$one/$program needs the libraries of the server left out" >&2
+      exit 1
+    fi
+  done
+done
+
 # The parsers' fuzz targets, for a bounded time (MIREVAL_FUZZ_SECONDS=0 skips).
 if [ "${MIREVAL_FUZZ_SECONDS:-20}" != 0 ]; then
   scripts/fuzz.sh

@@ -21,8 +21,13 @@ if nm -D --undefined-only "$starter" | grep -E 'XResetScreenSaver|XScreenSaverSu
 fi
 
 start_x_server
-WAYLAND_DISPLAY=$work/no-compositor "$starter" --machine "$MIREVAL_MACHINE" 2>"$work/wayland.log" && fail "started in a Wayland session"
-grep -q "Wayland session" "$work/wayland.log" || fail "no word about Wayland: $(cat "$work/wayland.log")"
+# A Wayland session is the compositor's, also with DISPLAY set (a build
+# without Wayland, MIREVAL_WAYLAND=OFF, knows no such session: ctest then sets
+# MIREVAL_BUILT_WAYLAND=OFF).
+if [ "${MIREVAL_BUILT_WAYLAND:-ON}" = ON ]; then
+  WAYLAND_DISPLAY=$work/no-compositor "$starter" --machine "$MIREVAL_MACHINE" 2>"$work/wayland.log" && fail "started in a Wayland session"
+  grep -q "Wayland session" "$work/wayland.log" || fail "no word about Wayland: $(cat "$work/wayland.log")"
+fi
 
 export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
 start_starter

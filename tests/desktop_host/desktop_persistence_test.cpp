@@ -140,16 +140,16 @@ TEST_F(MachineFolder, AtomicWriteReplacesTheWholeFile) {
 
 TEST_F(MachineFolder, SystemSettingsPersistInTheirFile) {
     using platform::desktop::DesktopSystemSettings;
-    using platform::desktop::XServerUse;
+    using platform::desktop::SessionServerSettings;
     {
-        DesktopSystemSettings settings(folder, XServerUse::Never);
+        DesktopSystemSettings settings(folder, SessionServerSettings::Ignored);
         int value = 0;
         EXPECT_TRUE(settings.get(SystemSetting::ScreenSaveTimeout, value));
         EXPECT_EQ(value, 600) << "a fresh machine";
         EXPECT_TRUE(settings.set(SystemSetting::ScreenSaveTimeout, 420));
         EXPECT_TRUE(settings.set(SystemSetting::PowerOffActive, 1));
     }
-    DesktopSystemSettings again(folder, XServerUse::Never);
+    DesktopSystemSettings again(folder, SessionServerSettings::Ignored);
     int value = 0;
     EXPECT_TRUE(again.get(SystemSetting::ScreenSaveTimeout, value));
     EXPECT_EQ(value, 420);
@@ -163,7 +163,7 @@ TEST_F(MachineFolder, DamagedSystemSettingsFileFailsAndIsKept) {
     using platform::desktop::DesktopSystemSettings;
     const std::string damaged = "ScreenSaveTimeout=600\nScreenSaveTimeout=ten\n";
     putFile("system-settings.txt", damaged);
-    DesktopSystemSettings settings(folder, platform::desktop::XServerUse::Never);
+    DesktopSystemSettings settings(folder, platform::desktop::SessionServerSettings::Ignored);
     ::testing::internal::CaptureStderr();
     int value = 0;
     EXPECT_FALSE(settings.get(SystemSetting::ScreenSaveTimeout, value));
@@ -179,7 +179,7 @@ TEST_F(MachineFolder, XServerHoldsTheTimeoutsWhenThereIsOne) {
     testing_support::PrivateXServer xServer;
     if (!xServer.running()) GTEST_SKIP() << "no X server (Xvfb) to run under";
     using platform::desktop::DesktopSystemSettings;
-    DesktopSystemSettings settings(folder, platform::desktop::XServerUse::IfAvailable);
+    DesktopSystemSettings settings(folder, platform::desktop::SessionServerSettings::Used);
     for (SystemSetting which : {SystemSetting::ScreenSaveTimeout, SystemSetting::PowerOffTimeout,
                                 SystemSetting::PowerOffActive, SystemSetting::ScreenSaveActive}) {
         int original = 0;
@@ -188,7 +188,7 @@ TEST_F(MachineFolder, XServerHoldsTheTimeoutsWhenThereIsOne) {
                                 ? 420
                                 : !original;
         EXPECT_TRUE(settings.set(which, changed));
-        DesktopSystemSettings other(folder + "/elsewhere", platform::desktop::XServerUse::IfAvailable);
+        DesktopSystemSettings other(folder + "/elsewhere", platform::desktop::SessionServerSettings::Used);
         int seen = -1;
         // The timeout is the server's, so another machine sees it; the rest
         // is DPMS's where the server has it, else this machine's file.
@@ -204,7 +204,7 @@ TEST_F(MachineFolder, XServerHoldsTheTimeoutsWhenThereIsOne) {
 // host refuses it wherever the timeout lives, and keeps the one it had.
 TEST_F(MachineFolder, ScreenSaveTimeoutOfZeroIsRefusedAndTheTimeoutKept) {
     using platform::desktop::DesktopSystemSettings;
-    DesktopSystemSettings settings(folder, platform::desktop::XServerUse::Never);
+    DesktopSystemSettings settings(folder, platform::desktop::SessionServerSettings::Ignored);
     ASSERT_TRUE(settings.set(SystemSetting::ScreenSaveTimeout, 5));
     EXPECT_FALSE(settings.accepts(SystemSetting::ScreenSaveTimeout, 0));
     EXPECT_FALSE(settings.set(SystemSetting::ScreenSaveTimeout, 0));

@@ -7,13 +7,14 @@
 //   mireval-starter [--machine DIR]   the machine folder; else $MIREVAL_MACHINE
 //                                     or the default machine folder
 //
-// In an X11 session the X server keeps the idle time and the timeout. In a
-// Wayland session (also with an X compatibility server reachable, whose idle
-// counter does not see Wayland input) the compositor's idle protocol keeps
-// the time and the timeout is the machine's system-settings.txt, followed as
-// it changes; a compositor without an idle protocol gets one line and the
-// starter exits with 1. A second starter in the same session exits at once
-// with 0. A logon that
+// The session's server watches the idle time (the backend table's session
+// row, platform/desktop/server/backend.h). In an X11 session the X server
+// keeps the idle time and the timeout. In a Wayland session (also with an X
+// compatibility server reachable, whose idle counter does not see Wayland
+// input) the compositor's idle protocol keeps the time and the timeout is
+// the machine's system-settings.txt, followed as it changes; a compositor
+// without an idle protocol gets one line and the starter exits with 1. A
+// second starter in the same session exits at once with 0. A logon that
 // finds the screen saver uninstalled removes the starter's autostart entry and
 // its copy in the machine folder, and the starter exits with 0. SIGTERM,
 // SIGINT or SIGHUP end it, and a screen saver it started with it.
@@ -26,9 +27,7 @@
 
 #include "desktop/linux/standard_streams.h"
 #include "desktop/sdl/desktop_machine.h"
-#include "desktop/wayland/wayland_idle_watch.h"
-#include "desktop/wayland/wayland_session.h"
-#include "desktop/x11/x11_idle_watch.h"
+#include "desktop/server/backend.h"
 #include "logon/logon.h"
 #include "saved_timeout.h"
 #include "saver_launch.h"
@@ -37,7 +36,6 @@
 namespace {
 
 using platform::desktop::IdleWatch;
-using platform::desktop::WaylandIdleWatch;
 
 constexpr int reapInterval = 250;  // ms between looks at an ended saver
 
@@ -52,58 +50,37 @@ void catchStopSignals() {
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
-// The session's idle time: the X server's or the compositor's.
-struct SessionWatch {
-    std::unique_ptr<IdleWatch> x11;
-    std::unique_ptr<WaylandIdleWatch> wayland;
-};
-
-// Opens the session's watch; false with the exit code when the starter
-// must not run.
-bool openSessionWatch(SessionWatch& watch, int& exitCode) {
-    if (platform::desktop::isWaylandSession()) {
-        WaylandIdleWatch::Opened opened;
-        platform::desktop::IdleProtocol protocol;
-        watch.wayland = WaylandIdleWatch::open(opened, protocol);
-        if (watch.wayland) {
-            std::fprintf(stderr, "mireval-starter: Wayland session, idle protocol %s\n",
-                         platform::desktop::idleProtocolName(protocol));
-            return true;
-        }
-        exitCode = opened == WaylandIdleWatch::Opened::AlreadyWatched ? 0 : 1;
-        std::fprintf(stderr, "mireval-starter: %s%s\n", exitCode ? "cannot run: " : "", describe(opened).c_str());
-        return false;
+// Opens the session's watch; null with the exit code when the starter must
+// not run.
+std::unique_ptr<IdleWatch> openSessionWatch(int& exitCode) {
+    platform::desktop::OpenedIdleWatch opened = platform::desktop::openSessionIdleWatch(platform::desktop::backends());
+    if (opened.watch) {
+        if (!opened.notice.empty()) std::fprintf(stderr, "mireval-starter: %s\n", opened.notice.c_str());
+        return std::move(opened.watch);
     }
-    IdleWatch::Opened opened;
-    watch.x11 = IdleWatch::open(opened);
-    if (watch.x11) return true;
-    exitCode = opened == IdleWatch::Opened::AlreadyWatched ? 0 : 1;
-    std::fprintf(stderr, "mireval-starter: %s%s\n", exitCode ? "cannot run: " : "", describe(opened).c_str());
-    return false;
+    exitCode = opened.alreadyWatched ? 0 : 1;
+    std::fprintf(stderr, "mireval-starter: %s%s\n", exitCode ? "cannot run: " : "", opened.notice.c_str());
+    return nullptr;
 }
 
-void watchX11(IdleWatch& watch, starter::SaverLaunch& launch) {
+// A watch whose server keeps no timeout is armed with the machine's, looked
+// at between waits, so a change made by a run's end or by hand takes effect
+// within a quarter of a second.
+void watchSession(IdleWatch& watch, starter::SaverLaunch& launch, starter::SavedTimeout& timeout) {
     while (!stopRequested) {
-        if (watch.wait(reapInterval) == IdleWatch::Event::IdleStarted) launch.startIfDue();
-        launch.reap();
-    }
-}
-
-// The timeout is looked at between waits, so a change made by a run's end
-// or by hand takes effect within a quarter of a second.
-void watchWayland(WaylandIdleWatch& watch, starter::SaverLaunch& launch, starter::SavedTimeout& timeout) {
-    while (!stopRequested) {
-        const int seconds = timeout.seconds();
-        if (seconds != watch.timeout()) {
-            watch.arm(seconds);
-            std::fprintf(stderr, "mireval-starter: timeout %d s\n", watch.timeout());
+        if (!watch.keepsTimeout()) {
+            const int seconds = timeout.seconds();
+            if (seconds != watch.timeout()) {
+                watch.arm(seconds);
+                std::fprintf(stderr, "mireval-starter: timeout %d s\n", watch.timeout());
+            }
         }
-        const WaylandIdleWatch::Event event = watch.wait(reapInterval);
-        if (event == WaylandIdleWatch::Event::Lost) {
-            std::fprintf(stderr, "mireval-starter: the compositor has gone\n");
+        const IdleWatch::Event event = watch.wait(reapInterval);
+        if (event == IdleWatch::Event::Lost) {
+            std::fprintf(stderr, "mireval-starter: %s has gone\n", watch.serverName());
             return;
         }
-        if (event == WaylandIdleWatch::Event::IdleStarted) launch.startIfDue();
+        if (event == IdleWatch::Event::IdleStarted) launch.startIfDue();
         launch.reap();
     }
 }
@@ -123,9 +100,9 @@ int main(int argc, char** argv) {
         if (option == "--machine" && i + 1 < argc) machineFolder = argv[++i];
         else return usage(("unknown or incomplete option " + option).c_str());
     }
-    SessionWatch watch;
     int exitCode = 0;
-    if (!openSessionWatch(watch, exitCode)) return exitCode;
+    const std::unique_ptr<IdleWatch> watch = openSessionWatch(exitCode);
+    if (!watch) return exitCode;
     platform::desktop::DesktopMachine desktop(machineFolder);
     // After the machine: its host takes the signals for a saver's run.
     catchStopSignals();
@@ -140,14 +117,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     starter::SavedTimeout savedTimeout(machineFolder);
-    const int timeout = watch.x11 ? watch.x11->timeout() : savedTimeout.seconds();
+    const int timeout = watch->keepsTimeout() ? watch->timeout() : savedTimeout.seconds();
     std::fprintf(stderr, "mireval-starter: logon ran %zu RunOnce command(s), left %zu alone; watching (timeout %d s)\n",
                  logon.ran.size(), logon.leftAlone.size(), timeout);
 
-    if (watch.x11)
-        watchX11(*watch.x11, launch);
-    else
-        watchWayland(*watch.wayland, launch, savedTimeout);
+    watchSession(*watch, launch, savedTimeout);
     launch.end();
     std::fprintf(stderr, "mireval-starter: stopped\n");
     return 0;

@@ -67,7 +67,7 @@ struct DesktopMachine::Parts {
         : events(givenWindow ? EventsMode::givenWindow : EventsMode::ownWindows), clock(&events),
           display(folder, givenWindow, &events.wake()),
           dialogs(givenWindow ? DialogsTo::standardError : DialogsTo::user), store(folder),
-          systemSettings(folder, givenWindow ? XServerUse::Never : XServerUse::IfAvailable) {}
+          systemSettings(folder, givenWindow ? SessionServerSettings::Ignored : SessionServerSettings::Used) {}
     DesktopEvents events;
     DesktopClock clock;
     DesktopDisplay display;

@@ -1,7 +1,7 @@
 // The CPU path, for machines whose renderer is a software rasteriser: each
 // frame is scaled bilinearly (desktop/scale/smooth_scaler.h, made anew only
 // when the framebuffer changes size) straight into the window's 32-bit
-// framebuffer (window_framebuffer.h) at its letterboxed place, and only
+// framebuffer (server/window_framebuffer.h) at its letterboxed place, and only
 // that place is sent to the screen. Monitors of the same size share the
 // scale: each scaled row is written into the twins' framebuffers as it is
 // made. The black bars are drawn when the framebuffer is fresh (new, of a
@@ -17,7 +17,7 @@
 #include "desktop/sdl/letterbox.h"
 #include "desktop/sdl/mode_mapping.h"
 #include "desktop/sdl/sdl_presenter.h"
-#include "desktop/sdl/window_framebuffer.h"
+#include "desktop/server/window_framebuffer.h"
 
 struct SDL_Window;
 

@@ -21,7 +21,7 @@
 
 #include "desktop/sdl/mode_mapping.h"
 #include "desktop/sdl/sdl_presenter.h"
-#include "desktop/sdl/window_framebuffer.h"
+#include "desktop/server/window_framebuffer.h"
 #include "desktop/server/display_server.h"
 
 struct SDL_Window;

@@ -1,7 +1,7 @@
 // SDL's own framebuffer of a window (its window surface: shared memory on
 // X11), fresh whenever SDL makes it anew or the window is exposed.
 //
-// Contract: as window_framebuffer.h's. The event watch that hears the
+// Contract: as server/window_framebuffer.h's. The event watch that hears the
 // exposures runs on the thread that pushes the event (the main thread's
 // pump for X11 events); only the exposure flag is shared with acquire().
 #pragma once
@@ -9,7 +9,7 @@
 #include <atomic>
 #include <memory>
 
-#include "desktop/sdl/window_framebuffer.h"
+#include "desktop/server/window_framebuffer.h"
 
 struct SDL_Surface;
 struct SDL_Window;

@@ -6,18 +6,18 @@
 // they changed; it makes the windows that cover them (SDL adopts each, see
 // adopt()); it says whether the connection was lost, whether a window
 // manager runs, whether direct rendering is offered, and the monitors'
-// power state. The server's screen-saver settings are the settings
-// servers' (settings/settings_server.h), a table of their own with the same
-// names.
+// power state. The server's screen-saver settings are its settings
+// server's (settings/settings_server.h), its idle time its idle watch's
+// (idle_watch.h).
 //
-// One server is chosen from the candidate table (display_servers.cpp): the
-// entry named as SDL's video driver. Where none is (SDL's offscreen or dummy
+// One server is chosen from the backend table (backend.h): the row named as
+// SDL's video driver. Where none is (SDL's offscreen or dummy
 // driver, no video at all) the host has NoDisplayServer: no monitors, no
 // windows of its own, nothing ever lost, no window manager, no direct
 // rendering, no power changes; the display then lets SDL make one window.
-// The Wayland entry lists the compositor's outputs but makes no windows
+// The Wayland row's server lists the compositor's outputs but makes no windows
 // (createWindow answers 0): SDL makes one on each monitor's display, and
-// the entry gives those windows the shared-memory framebuffers SDL's
+// the server gives those windows the shared-memory framebuffers SDL's
 // Wayland driver lacks.
 //
 // A window another program gave (launch/given_window.h) is drawn into in
@@ -37,10 +37,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <span>
 #include <vector>
 
-#include "desktop/sdl/window_framebuffer.h"
+#include "desktop/server/window_framebuffer.h"
 #include "desktop/server/monitor_layout.h"
 
 struct SDL_Window;
@@ -73,7 +72,7 @@ public:
     // Destroys a window of createWindow(), after SDL has let go of it.
     virtual void destroyWindow(NativeWindow window) = 0;
     // The server's own framebuffer for the CPU path's pixels on an SDL
-    // window, where SDL's video driver has none (sdl/window_framebuffer.h);
+    // window, where SDL's video driver has none (server/window_framebuffer.h);
     // null by default: SDL's window surface serves. Goes before the window.
     virtual std::unique_ptr<WindowFramebuffer> framebufferOf(SDL_Window*) { return nullptr; }
 
@@ -113,32 +112,10 @@ public:
     virtual void endWait() {}
 };
 
-struct DisplayServerCandidate {
-    const char* name;  // as SDL names its video driver
-    // Makes ready what must be in place before any connection opens.
-    void (*prepare)();
-    // Null when this server is not reachable.
-    std::unique_ptr<DisplayServer> (*open)();
-};
-
-// The table's entries, declared beside its type (each lives in its
-// server's folder).
-void prepareX11DisplayServer();
-std::unique_ptr<DisplayServer> openX11DisplayServer();
-// The compositor's outputs; SDL makes the windows (wayland/).
-void prepareWaylandDisplayServer();
-std::unique_ptr<DisplayServer> openWaylandDisplayServer();
-
-// The entry of `table` named `videoDriver` (case aside); null for none.
-const DisplayServerCandidate* chooseDisplayServer(std::span<const DisplayServerCandidate> table,
-                                                  const char* videoDriver);
-
-// The host's choice from its own table: the chosen entry opened, else
-// NoDisplayServer. Never null.
+// The host's choice from its backend table (backend.h): the row named as
+// SDL's video driver opened, else NoDisplayServer. Never null.
 void prepareDisplayServers();
 std::unique_ptr<DisplayServer> openDisplayServer(const char* videoDriver);
-std::unique_ptr<DisplayServer> openDisplayServer(std::span<const DisplayServerCandidate> table,
-                                                 const char* videoDriver);
 
 class NoDisplayServer : public DisplayServer {
 public:

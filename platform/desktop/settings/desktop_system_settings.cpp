@@ -1,31 +1,19 @@
 #include "desktop/settings/desktop_system_settings.h"
 
+#include "desktop/server/backend.h"
+
 namespace platform::desktop {
 
-namespace {
-
-// Tried in order; the first that opens holds its settings for the machine's
-// life. A Wayland session's comes first: there the idle starter watches the
-// compositor's idle time with the timeout from the file, and an X
-// compatibility server's own timeout would never be seen by it.
-const SettingsServerCandidate settingsServers[] = {
-    {"wayland", &openWaylandSessionSettings},
-    {"x11", &openX11SaverSettings},
-};
-
-}  // namespace
-
-DesktopSystemSettings::DesktopSystemSettings(const std::string& machineFolder, XServerUse use)
+DesktopSystemSettings::DesktopSystemSettings(const std::string& machineFolder, SessionServerSettings use)
     : file_(machineFolder + "/system-settings.txt"), use_(use) {}
 
 DesktopSystemSettings::~DesktopSystemSettings() = default;
 
 SettingsServer* DesktopSystemSettings::serverFor(SystemSetting which) {
-    if (use_ == XServerUse::Never) return nullptr;
+    if (use_ == SessionServerSettings::Ignored) return nullptr;
     if (!serverTried_) {
         serverTried_ = true;
-        for (const auto& candidate : settingsServers)
-            if ((server_ = candidate.open())) break;
+        server_ = openSessionSettings(backends());
     }
     return server_ && server_->holds(which) ? server_.get() : nullptr;
 }

@@ -1,8 +1,8 @@
 // Desktop system settings: what SystemParametersInfoA reads and writes.
 //
-// - A settings server, the first of the candidates that opens, answers the
-//   settings it holds: in a Wayland session none (the file keeps them all,
-//   also with an X server reachable), else the X server's saver timeout and
+// - The session's settings server (server/backend.h) answers the settings
+//   it holds: in a Wayland session none (the file keeps them all, also with
+//   an X server reachable), in an X session the X server's saver timeout and
 //   DPMS's power-off flag and timeout where the server has it.
 // - The screen-saver active flag is always kept in the file: X has no switch
 //   of its own apart from the timeout (0 means off), which the flag must not
@@ -26,11 +26,13 @@
 
 namespace platform::desktop {
 
-enum class XServerUse { IfAvailable, Never };
+// Whether the session's own server is asked for the settings it holds, or
+// the file keeps every setting (a run in a window another program gave).
+enum class SessionServerSettings { Used, Ignored };
 
 class DesktopSystemSettings : public HostSystemSettings {
 public:
-    explicit DesktopSystemSettings(const std::string& machineFolder, XServerUse use = XServerUse::IfAvailable);
+    explicit DesktopSystemSettings(const std::string& machineFolder, SessionServerSettings use = SessionServerSettings::Used);
     ~DesktopSystemSettings() override;
     DesktopSystemSettings(const DesktopSystemSettings&) = delete;
     DesktopSystemSettings& operator=(const DesktopSystemSettings&) = delete;
@@ -47,7 +49,7 @@ private:
 
     std::mutex lock_;
     SettingsFile file_;
-    XServerUse use_;
+    SessionServerSettings use_;
     std::unique_ptr<SettingsServer> server_;
     bool serverTried_ = false;
 };

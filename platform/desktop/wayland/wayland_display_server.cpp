@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/server/display_server.h"
+#include "desktop/server/backend.h"
 #include "desktop/wayland/wayland_dispatch.h"
 #include "desktop/wayland/wayland_shm_framebuffer.h"
 #include "xdg-output-unstable-v1-client-protocol.h"

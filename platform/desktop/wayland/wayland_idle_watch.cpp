@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "desktop/server/backend.h"
 #include "desktop/wayland/wayland_dispatch.h"
 #include "ext-idle-notify-v1-client-protocol.h"
 #include "kde-idle-client-protocol.h"
@@ -164,6 +165,17 @@ std::string describe(WaylandIdleWatch::Opened result) {
             return "another idle starter already watches this Wayland session";
     }
     return "unknown";
+}
+
+OpenedIdleWatch openWaylandIdleWatch() {
+    WaylandIdleWatch::Opened result;
+    IdleProtocol protocol;
+    OpenedIdleWatch opened;
+    opened.watch = WaylandIdleWatch::open(result, protocol);
+    opened.alreadyWatched = result == WaylandIdleWatch::Opened::AlreadyWatched;
+    opened.notice = opened.watch ? std::string("Wayland session, idle protocol ") + idleProtocolName(protocol)
+                                 : describe(result);
+    return opened;
 }
 
 }  // namespace platform::desktop

@@ -1,6 +1,7 @@
 // The compositor's idle time, watched on behalf of the idle starter in a
 // Wayland session, through ext-idle-notify-v1 where the compositor offers
-// it, else org_kde_kwin_idle (idle_protocol_choice.h), on the first seat.
+// it, else org_kde_kwin_idle (idle_protocol_choice.h), on the first seat
+// (the Wayland row's idle watch, server/idle_watch.h).
 //
 // The compositor keeps the time; the watch only asks to be told after
 // `seconds` without input, and told again when input comes back. Changing
@@ -10,36 +11,35 @@
 // One watch per Wayland session: it holds a lock file named for the
 // compositor's socket in $XDG_RUNTIME_DIR, so a second one does not open.
 //
-// Contract: open, arm, wait and the destructor run on one thread.
+// Contract: as server/idle_watch.h's.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "desktop/server/idle_watch.h"
 #include "desktop/wayland/idle_protocol_choice.h"
 #include "kernel/file_lock.h"
 
 namespace platform::desktop {
 
-class WaylandIdleWatch {
+class WaylandIdleWatch final : public IdleWatch {
 public:
     enum class Opened { Yes, NoCompositor, NoProtocol, AlreadyWatched };
-    enum class Event { Nothing, IdleStarted, IdleEnded, Lost };
 
     // Null unless `result` is Yes; `protocol` names what was chosen (none
     // when neither is offered).
     static std::unique_ptr<WaylandIdleWatch> open(Opened& result, IdleProtocol& protocol);
-    ~WaylandIdleWatch();
+    ~WaylandIdleWatch() override;
     WaylandIdleWatch(const WaylandIdleWatch&) = delete;
     WaylandIdleWatch& operator=(const WaylandIdleWatch&) = delete;
 
-    // Asks to be told after `seconds` (at least 1) without input; a change
-    // of time replaces the notice, the same time keeps it.
-    void arm(int seconds);
-    int timeout() const { return seconds_; }
-    // Waits up to `milliseconds` for the idle time to start or end; Lost
-    // once the compositor has gone; Nothing on a signal.
-    Event wait(int milliseconds);
+    // The compositor keeps no timeout: the starter arms the machine's.
+    bool keepsTimeout() const override { return false; }
+    void arm(int seconds) override;
+    int timeout() override { return seconds_; }
+    Event wait(int milliseconds) override;
+    const char* serverName() const override { return "the compositor"; }
 
     struct Globals;
 

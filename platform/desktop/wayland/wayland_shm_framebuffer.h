@@ -19,7 +19,7 @@
 #include <functional>
 #include <memory>
 
-#include "desktop/sdl/window_framebuffer.h"
+#include "desktop/server/window_framebuffer.h"
 
 struct SDL_Window;
 struct wl_display;

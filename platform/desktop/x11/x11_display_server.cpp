@@ -27,7 +27,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "desktop/server/display_server.h"
+#include "desktop/server/backend.h"
 #include "desktop/x11/dpms_monitor_power.h"
 #include "desktop/x11/x11_connection_loss.h"
 #include "desktop/x11/x11_direct_rendering.h"

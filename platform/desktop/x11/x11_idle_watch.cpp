@@ -1,4 +1,17 @@
-#include "desktop/x11/x11_idle_watch.h"
+// The X server's idle time, watched through its screen-saver extension on
+// behalf of the idle starter, which plays the part of the system that starts
+// the screen saver (the X row's idle watch, server/idle_watch.h).
+//
+// The watch registers an invisible InputOnly window as the server's screen
+// saver (XScreenSaverSetAttributes). When the server's timeout comes, the
+// server maps that window instead of blanking the screen, and the watch
+// reports the start; the first input ends it. The watch never resets,
+// suspends or forces the server's saver: DPMS keeps its own time, and the
+// timeout is whatever the server holds at the moment, changes included.
+//
+// One watch per X session: it owns a selection named for the screen, so a
+// second one does not open.
+#include "desktop/server/backend.h"
 #include "desktop/x11/x11_request_errors.h"
 
 #include <X11/Xatom.h>
@@ -64,6 +77,9 @@ public:
         return Event::Nothing;
     }
 
+    bool keepsTimeout() const override { return true; }
+    const char* serverName() const override { return "the X server"; }
+
     int timeout() override {
         int timeout, interval, blanking, exposures;
         XGetScreenSaver(display_, &timeout, &interval, &blanking, &exposures);
@@ -79,9 +95,9 @@ private:
     bool saverSet_ = false;
 };
 
-}  // namespace
+enum class Opened { Yes, NoDisplay, NoExtension, AlreadyWatched, SaverTaken };
 
-std::unique_ptr<IdleWatch> IdleWatch::open(Opened& result) {
+std::unique_ptr<IdleWatch> open(Opened& result) {
     const char* name = std::getenv("DISPLAY");
     Display* display = name && *name ? XOpenDisplay(nullptr) : nullptr;
     if (!display) {
@@ -107,20 +123,32 @@ std::unique_ptr<IdleWatch> IdleWatch::open(Opened& result) {
     return watch;
 }
 
-std::string describe(IdleWatch::Opened result) {
+// Why a watch did not open, in a sentence.
+std::string describe(Opened result) {
     switch (result) {
-        case IdleWatch::Opened::Yes:
+        case Opened::Yes:
             return "the X server's idle time is watched";
-        case IdleWatch::Opened::NoDisplay:
+        case Opened::NoDisplay:
             return "no X display to watch ($DISPLAY unset or not reachable)";
-        case IdleWatch::Opened::NoExtension:
+        case Opened::NoExtension:
             return "the X server has no MIT-SCREEN-SAVER extension";
-        case IdleWatch::Opened::AlreadyWatched:
+        case Opened::AlreadyWatched:
             return "another idle starter already watches this X session";
-        case IdleWatch::Opened::SaverTaken:
+        case Opened::SaverTaken:
             return "another program already holds the X server's screen-saver window";
     }
     return "unknown";
+}
+
+}  // namespace
+
+OpenedIdleWatch openX11IdleWatch() {
+    Opened result;
+    OpenedIdleWatch opened;
+    opened.watch = open(result);
+    opened.alreadyWatched = result == Opened::AlreadyWatched;
+    if (!opened.watch) opened.notice = describe(result);
+    return opened;
 }
 
 }  // namespace platform::desktop

@@ -1,7 +1,7 @@
 // The X server's own saver settings (settings/settings_server.h): its
 // screen-saver timeout (XGetScreenSaver / XSetScreenSaver) and, where the
 // server has DPMS, the monitor power-off flag and timeout.
-#include "desktop/settings/settings_server.h"
+#include "desktop/server/backend.h"
 #include "desktop/x11/x11_connection_loss.h"
 #include "desktop/x11/x11_request_errors.h"
 

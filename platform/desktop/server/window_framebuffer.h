@@ -1,6 +1,6 @@
 // The memory the CPU path draws a window's picture into, and its way to the
 // screen: SDL's window surface where SDL's video driver has one
-// (sdl_window_framebuffer.h), or the display server's own buffers where it
+// (sdl/sdl_window_framebuffer.h), or the display server's own buffers where it
 // has none (a Wayland compositor's shared memory).
 //
 // Contract: main thread, between the window's creation and its
