@@ -27,10 +27,9 @@ cmake --build "$release" -j"$(nproc)" --target mireval mireval-setup mireval-sta
 
 # Each display server is optional in the build: the programs without Wayland and
 # without X, which ask the loader for none of the left-out server's libraries.
-for server in WAYLAND:libwayland- X11:libX; do
+for server in wayland:libwayland- x11:libX; do
   one=$release-no-${server%%:*}
-  cmake -S . -B "$one" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIREVAL_TESTS=OFF -DMIREVAL_${server%%:*}=OFF \
-    -DMIREVAL_WERROR=ON >/dev/null
+  cmake --preset "release-no-${server%%:*}" -B "$one" >/dev/null
   cmake --build "$one" -j"$(nproc)" --target mireval mireval-setup mireval-starter mireval-mediagen
   for program in mireval mireval-setup mireval-starter mireval-mediagen; do
     if readelf -d "$one/$program" | grep -F "NEEDED" | grep -F "[${server#*:}"; then
