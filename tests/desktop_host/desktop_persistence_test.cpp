@@ -16,7 +16,6 @@
 #include "desktop/sdl/desktop_machine.h"
 #include "desktop/linux/file_store.h"
 #include "desktop/settings/desktop_system_settings.h"
-#include "support/private_x_server.h"
 #include "resources/product.h"
 
 namespace {
@@ -173,33 +172,6 @@ TEST_F(MachineFolder, DamagedSystemSettingsFileFailsAndIsKept) {
     EXPECT_EQ(fileText("system-settings.txt"), damaged);
 }
 
-// The X server's own settings, on a private X server. Each value is put back
-// afterwards.
-TEST_F(MachineFolder, XServerHoldsTheTimeoutsWhenThereIsOne) {
-    testing_support::PrivateXServer xServer;
-    if (!xServer.running()) GTEST_SKIP() << "no X server (Xvfb) to run under";
-    using platform::desktop::DesktopSystemSettings;
-    DesktopSystemSettings settings(folder, platform::desktop::SessionServerSettings::Used);
-    for (SystemSetting which : {SystemSetting::ScreenSaveTimeout, SystemSetting::PowerOffTimeout,
-                                SystemSetting::PowerOffActive, SystemSetting::ScreenSaveActive}) {
-        int original = 0;
-        ASSERT_TRUE(settings.get(which, original));
-        const int changed = which == SystemSetting::ScreenSaveTimeout || which == SystemSetting::PowerOffTimeout
-                                ? 420
-                                : !original;
-        EXPECT_TRUE(settings.set(which, changed));
-        DesktopSystemSettings other(folder + "/elsewhere", platform::desktop::SessionServerSettings::Used);
-        int seen = -1;
-        // The timeout is the server's, so another machine sees it; the rest
-        // is DPMS's where the server has it, else this machine's file.
-        EXPECT_TRUE((which == SystemSetting::ScreenSaveTimeout ? other : settings).get(which, seen));
-        EXPECT_EQ(seen, changed) << static_cast<int>(which);
-        EXPECT_TRUE(settings.set(which, original));
-    }
-    EXPECT_EQ(fileText("system-settings.txt").find("ScreenSaveTimeout=420"), std::string::npos)
-        << "the timeout lives in the X server";
-}
-
 // A timeout of 0 would switch the X server's screen saver off; the desktop
 // host refuses it wherever the timeout lives, and keeps the one it had.
 TEST_F(MachineFolder, ScreenSaveTimeoutOfZeroIsRefusedAndTheTimeoutKept) {
@@ -213,34 +185,6 @@ TEST_F(MachineFolder, ScreenSaveTimeoutOfZeroIsRefusedAndTheTimeoutKept) {
     EXPECT_EQ(value, 5);
     EXPECT_TRUE(settings.accepts(SystemSetting::ScreenSaveTimeout, 1));
     EXPECT_TRUE(settings.accepts(SystemSetting::ScreenSaveActive, 0)) << "screen saving may still be switched off";
-}
-
-TEST_F(MachineFolder, SystemParametersRefuseATimeoutOfZeroOnTheXServer) {
-    testing_support::PrivateXServer xServer;
-    if (!xServer.running()) GTEST_SKIP() << "no X server (Xvfb) to run under";
-    DesktopMachine desktop(folder);
-    struct Case {
-        UINT seconds;
-        BOOL result;
-        DWORD error;
-        int timeoutAfter;
-    } cases[] = {
-        {5, TRUE, 0, 5},
-        {0, FALSE, ERROR_INVALID_PARAMETER, 5},
-        {59, TRUE, 0, 59},
-        {0, FALSE, ERROR_INVALID_PARAMETER, 59},
-    };
-    for (const Case& c : cases) {
-        SetLastError(0);
-        EXPECT_EQ(SystemParametersInfoA(SPI_SETSCREENSAVETIMEOUT, c.seconds, nullptr, SPIF_UPDATEINIFILE), c.result)
-            << c.seconds;
-        EXPECT_EQ(GetLastError(), c.error) << c.seconds;
-        // Another connection's view: the server's own timeout.
-        int timeout = -1;
-        EXPECT_TRUE(platform::desktop::DesktopSystemSettings(folder + "/elsewhere").get(SystemSetting::ScreenSaveTimeout,
-                                                                                         timeout));
-        EXPECT_EQ(timeout, c.timeoutAfter) << c.seconds;
-    }
 }
 
 // --- Command line ---------------------------------------------------------------

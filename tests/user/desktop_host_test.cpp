@@ -16,7 +16,6 @@
 #include "desktop/sdl/sdl_events.h"
 #include "desktop/xdg/xdg_shell.h"
 #include "desktop/sdl/sdl_key_map.h"
-#include "desktop/x11/dpms_monitor_power.h"
 #include "user_fixture.h"
 
 using namespace platform::desktop;
@@ -31,13 +30,6 @@ TEST(DesktopKeys, BecomeTheVirtualKeysWindowsSends) {
     for (const auto& [sdl, vk] : table) EXPECT_EQ(virtualKeyFor(sdl), vk) << sdl;
     EXPECT_EQ(virtualKeyFor(SDLK_UNKNOWN), 0u);
     EXPECT_EQ(virtualKeyFor(SDLK_VOLUMEUP), 0u);
-}
-
-TEST(DesktopMonitorPower, LevelsBecomeTheSystemCommandsParameter) {
-    EXPECT_EQ(monitorPowerParam(0), -1);  // on
-    EXPECT_EQ(monitorPowerParam(1), 1);   // standby: low power
-    EXPECT_EQ(monitorPowerParam(2), 1);   // suspend: low power
-    EXPECT_EQ(monitorPowerParam(3), 2);   // off
 }
 
 TEST(DesktopDialogAnswers, WithoutAUserAreTheCancelLikeButton) {

@@ -29,7 +29,7 @@ export MIREVAL_MACHINE=$work/machine
 # A session bus of the test's own, as a desktop session has one: without
 # it a program that asks for the session bus (libdbus, where dbus-x11 is
 # installed) would autolaunch one that outlives the test and maps a window
-# on its X server. starts_no_session_bus.sh runs the saver without one.
+# on its X server. x11_starts_no_session_bus.sh runs the saver without one.
 start_session_bus() {
   dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus.address" 2>"$work/bus.log" &
   bus_pid=$!
