@@ -267,12 +267,22 @@ void DesktopEvents::pumpSdl() {
     applyPointerHold();
     SDL_Event event;
     while (SDL_PollEvent(&event)) translate(event);
+    placeHeldPointer();
     settleHeldMotion();
     settleFocus();
     if (DesktopDisplay* display = desktopDisplay()) {
         display->followLayout();
         display->presentDrawn();
     }
+}
+
+// While held, the pointer's motions of a pump come to one place: where the
+// real pointer is once the pump has taken them in, asked of the server
+// once rather than for each motion.
+void DesktopEvents::placeHeldPointer() {
+    if (!heldMoved_) return;
+    heldMoved_ = false;
+    if (held_) putPointerAt(realPointer());
 }
 
 // SDL reports a place in the mode units of the window it came from; the
@@ -286,7 +296,12 @@ void DesktopEvents::placePointer(Uint32 windowId, int modeX, int modeY) {
     SDL_Window* primary = window();
     if (!primary) return;
     SDL_Window* from = SDL_GetWindowFromID(windowId);
-    const ScreenPlace place = held_ ? realPointer() : onScreen(from ? from : primary, modeX, modeY);
+    putPointerAt(held_ ? realPointer() : onScreen(from ? from : primary, modeX, modeY));
+}
+
+void DesktopEvents::putPointerAt(ScreenPlace place) {
+    SDL_Window* primary = window();
+    if (!primary) return;
     if (const WindowGeometry now = geometryOf(primary); now != known_.primary) {
         known_.primary = now;
         user::syncPointer(machinePoint(inMode(primary, known_.place)));
@@ -314,7 +329,12 @@ void DesktopEvents::translate(const SDL_Event& event) {
     if (!hearsUser()) return;
     switch (event.type) {
         case SDL_KEYDOWN: translateKey(event.key); break;
-        case SDL_MOUSEMOTION: placePointer(event.motion.windowID, event.motion.x, event.motion.y); break;
+        case SDL_MOUSEMOTION:
+            if (held_)
+                heldMoved_ = true;
+            else
+                placePointer(event.motion.windowID, event.motion.x, event.motion.y);
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (const std::optional<MouseButton> button = buttonOf(event.button)) {

@@ -116,6 +116,8 @@ private:
     void followWindow();
     void translate(const SDL_Event& event);
     void placePointer(Uint32 windowId, int modeX, int modeY);
+    void placeHeldPointer();
+    void putPointerAt(ScreenPlace place);
     void applyPointerHold();
     void settleHeldMotion();
     void settleFocus();
@@ -131,6 +133,7 @@ private:
     KnownPointer known_;                 // main thread
     std::atomic<bool> holdWanted_{false};
     bool held_ = false;                  // relative mode as applied, main thread
+    bool heldMoved_ = false;             // a motion while held in the current pump
     HeldPointerMotion heldMotion_;       // the steps SDL reported in the current pump
     bool watching_ = false;
     bool focusLeaving_ = false;          // a saver window lost the focus, none has it yet
